@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs every build of the kit and its tests. Installs what it needs first.
+# Usage: scripts/test.sh [build ...]   (default: all builds)
+# Builds: native sanitize mingw32 win64
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+bash scripts/setup.sh || { echo "setup failed"; exit 1; }
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+out="${KIT_BUILD_ROOT:-$root/build}"
+mkdir -p "$out"
+declare -a summary=()
+status=0
+
+record() { # name rc detail
+  if [ "$2" -eq 0 ]; then summary+=("build $1: PASS $3"); else summary+=("build $1: FAIL $3"); status=1; fi
+}
+
+configure_build() { # dir extra-cmake-args...
+  local dir="$1"; shift
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 \
+    || { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j "$jobs" 2>&1 | tail -n 40
+  return "${PIPESTATUS[0]}"
+}
+
+run_ctest() { # dir
+  (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300) 2>&1 | tee "$1.ctest.log" | grep -Ev '^ +[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'
+  return "${PIPESTATUS[0]}"
+}
+
+ctest_counts() { grep -E 'tests passed|tests failed' "$1.ctest.log" | tail -n 1; }
+
+build_native() {
+  local d="$out/native"
+  configure_build "$d" && run_ctest "$d"; local rc=$?
+  record native $rc "($(ctest_counts "$d" 2>/dev/null))"
+}
+
+build_sanitize() {
+  local d="$out/sanitize"
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  configure_build "$d" -DKIT_SANITIZE=address,undefined && run_ctest "$d"; local rc=$?
+  record sanitize $rc "($(ctest_counts "$d" 2>/dev/null))"
+}
+
+build_mingw32() {
+  local d="$out/mingw32"
+  configure_build "$d" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" -DKIT_BUILD_TESTS=OFF \
+    && bash scripts/check-exports.sh "$d"; local rc=$?
+  record mingw32 $rc "(32-bit Windows DLLs built, export tables checked)"
+}
+
+wine_prefix() { # dir: a private, display-less wine prefix for the Windows tests
+  export WINEPREFIX="$1/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset DISPLAY
+  if [ ! -f "$WINEPREFIX/.kit-ready" ]; then
+    mkdir -p "$WINEPREFIX"
+    /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
+    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f </dev/null >/dev/null 2>&1
+    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+    touch "$WINEPREFIX/.kit-ready"
+  fi
+  /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
+}
+
+build_win64() {
+  local d="$out/win64"
+  mkdir -p "$d"
+  wine_prefix "$d"
+  configure_build "$d" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" && run_ctest "$d"; local rc=$?
+  /usr/lib/wine/wineserver64 -k </dev/null >/dev/null 2>&1
+  record win64 $rc "(x86_64 Windows build under wine64; $(ctest_counts "$d" 2>/dev/null))"
+}
+
+builds=("$@")
+[ ${#builds[@]} -eq 0 ] && builds=(native sanitize mingw32 win64)
+for b in "${builds[@]}"; do
+  echo "=== build $b ==="
+  "build_$b"
+done
+
+echo
+echo "=== summary ==="
+for line in "${summary[@]}"; do echo "$line"; done
+exit $status

@@ -10,7 +10,7 @@ rc=0
 
 declared() { # header macro -> names, one a line
   # A declaration reads: MACRO <type> [KIT_CALL] Name(...
-  tr '\n' ' ' <"$1" | grep -oE "$2 [^;(]*\(" | sed -E 's/\($//; s/.*[ *]//' | sort -u
+  grep -v '^[[:space:]]*#' "$1" | tr '\n' ' ' | grep -oE "$2 [^;(]*\(" | sed -E 's/\($//; s/.*[ *]//' | sort -u
 }
 
 exported() { # dll -> names, one a line

@@ -1,0 +1,192 @@
+// Datagram grammar (all numbers big-endian):
+//
+//   datagram  = code:1 identifier:1 length:2 authenticator:16 attribute*
+//   attribute = type:1 len:1 value:(len - 2)         2 <= len, within length
+//
+// Encoding writes at most kMaxDatagram octets. Decoding walks attributes only
+// within the Length field; an attribute whose length octet is below 2 or
+// reaches past Length makes the datagram malformed.
+#include "core/codec.h"
+
+#include <cstring>
+
+#include "core/attr_pair.h"
+#include "core/byte_io.h"
+#include "core/md5.h"
+#include "core/platform.h"
+#include "core/secure.h"
+#include "engine/log.h"
+
+namespace radlink {
+namespace {
+
+constexpr uint8_t kAccessRequest = 1;
+constexpr uint8_t kAccessAccept = 2;
+constexpr uint8_t kAccessReject = 3;
+constexpr uint8_t kAccountingRequest = 4;
+constexpr uint8_t kAccountingResponse = 5;
+
+// MD5(data || secret): the authenticator of RFC 2865/2866.
+void DigestWithSecret(const uint8_t *data, std::size_t size, const std::string &secret,
+                      uint8_t out[16]) {
+  Md5 md5;
+  md5.Update(data, size);
+  md5.Update(secret.data(), secret.size());
+  md5.Final(out);
+}
+
+}  // namespace
+
+std::size_t EncodeAttr(const AttrPair *pair, uint8_t *out) {
+  if (pair == nullptr || out == nullptr) return 0;
+  if (pair->code >= 255 || pair->code < 0 || pair->value.empty() || pair->length > kMaxValueLength)
+    return 0;
+  out[0] = static_cast<uint8_t>(pair->code);
+  out[1] = static_cast<uint8_t>(pair->length + 2);
+  std::memcpy(out + 2, pair->value.data(), pair->length);
+  return pair->length + 2u;
+}
+
+std::size_t HidePassword(const AttrPair *pair, uint8_t *out, const std::string &secret,
+                         const uint8_t authenticator[16]) {
+  if (pair == nullptr || out == nullptr || authenticator == nullptr) return 0;
+  if (pair->code >= 255 || pair->code < 0 || pair->value.empty()) return 0;
+  if (pair->length == 0 || pair->length > 128) return 0;
+  const std::size_t blocks = (pair->length + 15u) / 16u;
+  uint8_t padded[128] = {};
+  std::memcpy(padded, pair->value.data(), pair->length);
+  const uint8_t *chain = authenticator;  // c(0) is the Request Authenticator
+  for (std::size_t i = 0; i < blocks; ++i) {
+    uint8_t mask[16];
+    Md5 md5;
+    md5.Update(secret.data(), secret.size());
+    md5.Update(chain, 16);
+    md5.Final(mask);
+    uint8_t *block = out + 2 + 16 * i;
+    for (std::size_t k = 0; k < 16; ++k) block[k] = static_cast<uint8_t>(padded[16 * i + k] ^ mask[k]);
+    SecureWipe(mask, sizeof mask);
+    chain = block;
+  }
+  SecureWipe(padded, sizeof padded);
+  out[0] = static_cast<uint8_t>(pair->code);
+  out[1] = static_cast<uint8_t>(2 + 16 * blocks);
+  return 2 + 16 * blocks;
+}
+
+Encoded EncodePacket(RadPak *packet, int32_t identifier) {
+  Encoded result;
+  if (packet == nullptr) return result;
+  if (identifier >= 1 && identifier <= 254) packet->id = static_cast<uint8_t>(identifier);
+  if (packet->code == kAccessRequest) {
+    if (!platform::SecureRandom(packet->authenticator, sizeof packet->authenticator)) {
+      result.status = EncodeStatus::kNoRandom;
+      return result;
+    }
+  }
+  // Room for one attribute past the limit, so the overflow is seen before
+  // anything is written out of bounds.
+  std::vector<uint8_t> work(kMaxDatagram + 256);
+  work[0] = packet->code;
+  work[1] = packet->id;
+  std::memcpy(work.data() + 4, packet->authenticator, 16);
+  std::size_t total = kHeaderSize;
+  if (packet->attrs) {
+    for (auto *node = packet->attrs->head(); node; node = node->next) {
+      const AttrPair *pair = node->payload.get();
+      const std::size_t n = pair->code == kUserPassword
+                                ? HidePassword(pair, work.data() + total, packet->secret, packet->authenticator)
+                                : EncodeAttr(pair, work.data() + total);
+      total += n;
+      if (total > kMaxDatagram) {
+        LogPrint("This packet(type: %d, id: %d) is too long!", packet->code, packet->id);
+        SecureWipe(work.data(), work.size());
+        result.status = EncodeStatus::kTooLong;
+        result.length = total;
+        return result;
+      }
+    }
+  }
+  StoreBE16(work.data() + 2, static_cast<uint16_t>(total));
+  const uint8_t code = packet->code;
+  if (code == kAccountingRequest || code == kAccessAccept || code == kAccessReject ||
+      code == kAccountingResponse) {
+    if (code == kAccountingRequest) std::memset(work.data() + 4, 0, 16);
+    DigestWithSecret(work.data(), total, packet->secret, packet->authenticator);
+    std::memcpy(work.data() + 4, packet->authenticator, 16);
+  }
+  result.datagram.assign(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(total));
+  SecureWipe(work.data(), work.size());
+  result.length = total;
+  result.status = EncodeStatus::kOk;
+  return result;
+}
+
+namespace {
+
+// One attribute at the reader's position; false when malformed.
+bool DecodeAttr(AttrPair *pair, ByteReader *reader, const Dictionary *dict) {
+  uint8_t type, len;
+  if (!reader->ReadU8(&type) || !reader->ReadU8(&len)) return false;
+  const std::size_t valueLength = static_cast<uint8_t>(len - 2);
+  if (valueLength > kMaxValueLength) return false;  // a length octet of 0 or 1
+  std::vector<uint8_t> value(valueLength);
+  if (!reader->ReadBytes(value.data(), valueLength)) return false;  // reaches past Length
+  pair->code = type;
+  pair->SetValue(std::move(value));
+  pair->dict = dict;
+  if (pair->code == kVendorSpecific) {
+    ByteReader vendor(pair->value.data(), pair->value.size());
+    uint32_t vendorId;
+    if (vendor.ReadBE32(&vendorId))
+      pair->vendorSize = FindVendorCodeSize(dict, static_cast<int32_t>(vendorId));
+  }
+  const DictAttr *entry = PairEntry(pair, dict);
+  pair->type = entry ? entry->type : kTypeUndefined;
+  return true;
+}
+
+}  // namespace
+
+int32_t DecodePacket(RadPak *packet, const uint8_t *datagram, std::size_t size,
+                     const Dictionary *dict) {
+  if (packet == nullptr || datagram == nullptr) return -1;
+  ByteReader reader(datagram, size);
+  uint16_t length = 0;
+  if (!reader.ReadU8(&packet->code) || !reader.ReadU8(&packet->id) || !reader.ReadBE16(&length) ||
+      !reader.ReadBytes(packet->authenticator, 16))
+    return 1;
+  packet->attrs = std::make_unique<AttrChain>();
+  if (length <= kHeaderSize) return 0;
+  ByteReader attrs;
+  if (!reader.Take(length - kHeaderSize, &attrs)) return 1;
+  while (attrs.remaining() > 0) {
+    auto pair = std::make_unique<AttrPair>();
+    if (!DecodeAttr(pair.get(), &attrs, dict)) return 1;
+    AttachPair(packet, std::move(pair));
+  }
+  return 0;
+}
+
+bool ResponseAuthenticatorValid(const uint8_t *reply, std::size_t size,
+                                const uint8_t requestAuthenticator[16], const std::string &secret) {
+  ByteReader reader(reply, size);
+  uint8_t code, id;
+  uint16_t length;
+  uint8_t received[16];
+  if (!reader.ReadU8(&code) || !reader.ReadU8(&id) || !reader.ReadBE16(&length) ||
+      !reader.ReadBytes(received, 16))
+    return false;
+  if (length < kHeaderSize || length > size) return false;
+  ByteReader attrs;
+  if (!reader.Take(length - kHeaderSize, &attrs)) return false;
+  Md5 md5;
+  md5.Update(reply, 4);
+  md5.Update(requestAuthenticator, 16);
+  md5.Update(attrs.current(), attrs.remaining());
+  md5.Update(secret.data(), secret.size());
+  uint8_t expected[16];
+  md5.Final(expected);
+  return ConstantTimeEqual(expected, received, 16);
+}
+
+}  // namespace radlink

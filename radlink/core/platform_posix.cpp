@@ -1,0 +1,113 @@
+// POSIX implementation of the platform layer.
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/random.h>
+#endif
+
+#include "core/platform.h"
+
+namespace radlink {
+namespace platform {
+
+bool SecureRandom(uint8_t *out, std::size_t size) {
+  std::size_t done = 0;
+#if defined(__linux__)
+  while (done < size) {
+    const ssize_t n = getrandom(out + done, size - done, 0);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == ENOSYS) {
+      break;  // old kernel: fall back to the device below
+    } else {
+      return false;
+    }
+  }
+  if (done == size) return true;
+#endif
+  const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  while (done < size) {
+    const ssize_t n = read(fd, out + done, size - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      close(fd);
+      return false;
+    }
+  }
+  close(fd);
+  return true;
+}
+
+bool SocketLayerStart() { return true; }
+void SocketLayerStop() {}
+
+Socket OpenUdpSocket() {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  return fd < 0 ? kNoSocket : static_cast<Socket>(fd);
+}
+
+void CloseSocket(Socket socket) {
+  if (socket != kNoSocket) close(static_cast<int>(socket));
+}
+
+namespace {
+Wait WaitFor(Socket socket, long seconds, bool forWriting) {
+  const int fd = static_cast<int>(socket);
+  if (fd < 0 || fd >= FD_SETSIZE) return Wait::kFailed;
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(fd, &set);
+  timeval timeout{};
+  timeout.tv_sec = seconds;
+  const int n = forWriting ? select(fd + 1, nullptr, &set, nullptr, &timeout)
+                           : select(fd + 1, &set, nullptr, nullptr, &timeout);
+  if (n == 0) return Wait::kTimeout;
+  if (n < 0) return errno == EINTR ? Wait::kInterrupted : Wait::kFailed;
+  return FD_ISSET(fd, &set) ? Wait::kReady : Wait::kNotReady;
+}
+}  // namespace
+
+Wait WaitWritable(Socket socket, long seconds) { return WaitFor(socket, seconds, true); }
+Wait WaitReadable(Socket socket, long seconds) { return WaitFor(socket, seconds, false); }
+
+long SendTo(Socket socket, const uint8_t *data, std::size_t size, uint32_t address,
+            uint16_t port) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = address;
+  to.sin_port = htons(port);
+  const ssize_t n = sendto(static_cast<int>(socket), data, size, 0,
+                           reinterpret_cast<const sockaddr *>(&to), sizeof to);
+  return static_cast<long>(n);
+}
+
+long ReceiveFrom(Socket socket, uint8_t *buffer, std::size_t capacity, uint32_t *address,
+                 uint16_t *port) {
+  sockaddr_in from{};
+  socklen_t fromSize = sizeof from;
+  const ssize_t n = recvfrom(static_cast<int>(socket), buffer, capacity, 0,
+                             reinterpret_cast<sockaddr *>(&from), &fromSize);
+  if (n < 0) return -1;
+  if (address) *address = from.sin_addr.s_addr;
+  if (port) *port = ntohs(from.sin_port);
+  return static_cast<long>(n);
+}
+
+int SocketNumber(Socket socket) { return static_cast<int>(socket); }
+
+uint32_t InetAddr(const char *text) { return text ? inet_addr(text) : 0xFFFFFFFFu; }
+
+}  // namespace platform
+}  // namespace radlink

@@ -1,0 +1,28 @@
+// Handling of secret-bearing memory: wiping the compiler cannot drop, and
+// comparison in constant time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace radlink {
+
+inline void SecureWipe(void *data, std::size_t size) {
+  volatile uint8_t *p = static_cast<volatile uint8_t *>(data);
+  while (size--) *p++ = 0;
+}
+
+inline void SecureWipe(std::string &text) {
+  if (!text.empty()) SecureWipe(&text[0], text.size());
+  text.clear();
+}
+
+// True when a and b hold the same size bytes; time depends on size only.
+inline bool ConstantTimeEqual(const uint8_t *a, const uint8_t *b, std::size_t size) {
+  uint8_t diff = 0;
+  for (std::size_t i = 0; i < size; ++i) diff = static_cast<uint8_t>(diff | (a[i] ^ b[i]));
+  return diff == 0;
+}
+
+}  // namespace radlink

@@ -1,0 +1,118 @@
+#include "core/text_lines.h"
+
+namespace radlink {
+
+bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+namespace {
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+}  // namespace
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+bool ReadLine(std::string *out, TextCursor *cursor) {
+  out->clear();
+  if (cursor->AtEnd()) return false;
+  const std::string_view rest = cursor->text.substr(cursor->pos);
+  const std::size_t feed = rest.find('\n');
+  if (feed == std::string_view::npos) {
+    out->assign(rest);
+    cursor->pos = cursor->text.size();
+    return true;
+  }
+  std::size_t length = feed;
+  if (length > 0 && rest[length - 1] == '\r') --length;
+  out->assign(rest.substr(0, length));
+  cursor->pos += feed + 1;
+  return true;
+}
+
+void SkipBlanks(TextCursor *cursor) {
+  while (!cursor->AtEnd() && (cursor->Peek() == ' ' || cursor->Peek() == '\t')) ++cursor->pos;
+}
+
+int NextToken(std::string *out, TextCursor *cursor, TokenMode mode) {
+  if (out == nullptr || cursor == nullptr || cursor->text.data() == nullptr) return kTokenBadArgs;
+  out->clear();
+  std::size_t pos = cursor->pos;
+  const std::string_view text = cursor->text;
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  if (pos >= text.size() || IsLineEnd(text[pos])) return kTokenNone;
+
+  std::string token;
+  if (mode == TokenMode::kValue) {
+    std::size_t keep = 0;  // characters before the last removed quote are never cut
+    for (; pos < text.size() && !IsLineEnd(text[pos]); ++pos) {
+      const char c = text[pos];
+      if (c == '"' || c == '\'') {
+        keep = token.size();
+        continue;
+      }
+      token.push_back(c);
+    }
+    while (token.size() > keep && (token.back() == ' ' || token.back() == '\t')) token.pop_back();
+  } else {
+    for (; pos < text.size(); ++pos) {
+      const char c = text[pos];
+      if (c == ' ' || c == '\t' || IsLineEnd(c)) break;
+      if (mode == TokenMode::kName && c == '=') break;
+      token.push_back(c);
+    }
+  }
+  if (token.size() > kMaxToken) return kTokenTooLong;
+  cursor->pos = pos;
+  *out = std::move(token);
+  return kTokenTaken;
+}
+
+std::string_view NextWord(TextCursor *cursor) {
+  while (!cursor->AtEnd() && IsWhiteSpace(cursor->Peek())) ++cursor->pos;
+  const std::size_t start = cursor->pos;
+  while (!cursor->AtEnd() && !IsWhiteSpace(cursor->Peek())) ++cursor->pos;
+  return cursor->text.substr(start, cursor->pos - start);
+}
+
+int32_t ParseDecimal(std::string_view text, bool *hasDigits) {
+  std::size_t i = 0;
+  while (i < text.size() && IsWhiteSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  bool digits = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    digits = true;
+    if (value < (int64_t{1} << 40)) value = value * 10 + (text[i] - '0');
+  }
+  if (hasDigits) *hasDigits = digits;
+  if (negative) value = -value;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+uint32_t ParseHex(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsWhiteSpace(text[i])) ++i;
+  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) i += 2;
+  uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = LowerAscii(text[i]);
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else break;
+    value = value * 16 + static_cast<uint64_t>(digit);
+    if (value > 0xFFFFFFFFu) value = 0xFFFFFFFFu;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+}  // namespace radlink

@@ -1,0 +1,59 @@
+// Line-oriented reading of text held in memory: ReadLine takes one line,
+// NextToken one token of a line. The dictionary loader, the configuration
+// parser and the request merge all read their text through these two.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace radlink {
+
+// Words and tokens are at most this long; longer ones are refused, never cut.
+constexpr std::size_t kMaxToken = 511;
+
+struct TextCursor {
+  std::string_view text;
+  std::size_t pos = 0;
+
+  explicit TextCursor(std::string_view t = {}) : text(t) {}
+  bool AtEnd() const { return pos >= text.size(); }
+  char Peek() const { return AtEnd() ? '\0' : text[pos]; }
+};
+
+// Copies the next line (without its line feed and one carriage return before
+// it) into out and moves behind it. False when the text is used up.
+bool ReadLine(std::string *out, TextCursor *cursor);
+
+enum class TokenMode {
+  kName,   // up to a blank, tab, line end or '='
+  kWord,   // up to a blank, tab or line end
+  kValue,  // the rest of the line without quote characters, trailing blanks cut
+};
+
+constexpr int kTokenTaken = 0;
+constexpr int kTokenNone = 1;      // only blanks or the line end remain
+constexpr int kTokenTooLong = 2;   // longer than kMaxToken: refused
+constexpr int kTokenBadArgs = -1;
+
+int NextToken(std::string *out, TextCursor *cursor, TokenMode mode);
+
+// Skips blanks and tabs.
+void SkipBlanks(TextCursor *cursor);
+
+// The next run of characters other than white space (space, tab, line feed,
+// carriage return, vertical tab, form feed); empty when none is left.
+std::string_view NextWord(TextCursor *cursor);
+
+// Decimal number as the C library's atoi reads it (leading white space, a
+// sign, digits up to the first other character; no digits give 0), clamped
+// to the 32-bit range. hasDigits tells whether any digit was read.
+int32_t ParseDecimal(std::string_view text, bool *hasDigits = nullptr);
+// Hexadecimal the same way, an "0x" prefix allowed.
+uint32_t ParseHex(std::string_view text);
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+bool IsWhiteSpace(char c);
+
+}  // namespace radlink

@@ -1,0 +1,62 @@
+#include "engine/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace radlink {
+namespace {
+
+// Function-local statics are constructed on first use, before any export can
+// print, and are never re-created.
+struct PrintState {
+  std::mutex lock;
+  int showFlag = -1;
+};
+
+PrintState &State() {
+  static PrintState state;
+  return state;
+}
+
+// Make sure the state exists once the library is loaded, not only at the
+// first print.
+[[maybe_unused]] const bool kStateReady = (State(), true);
+
+}  // namespace
+
+std::mutex &PrintLock() { return State().lock; }
+
+int ShowFlagUnlocked() { return State().showFlag; }
+
+int ShowFlag() {
+  std::lock_guard<std::mutex> guard(PrintLock());
+  return State().showFlag;
+}
+
+void SetShowFlag(int value) {
+  std::lock_guard<std::mutex> guard(PrintLock());
+  State().showFlag = value;
+}
+
+void LogPrint(const char *format, ...) {
+  std::lock_guard<std::mutex> guard(PrintLock());
+  if (State().showFlag == 0) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fflush(stderr);
+}
+
+void ReportMessage(char *buffer, const char *message) {
+  if (message == nullptr) message = "";
+  LogPrint("%s\n", message);
+  if (buffer == nullptr) return;
+  std::size_t n = std::strlen(message);
+  if (n > static_cast<std::size_t>(kMessageSize - 1)) n = kMessageSize - 1;
+  std::memcpy(buffer, message, n);
+  buffer[n] = '\0';
+}
+
+}  // namespace radlink

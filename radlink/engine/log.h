@@ -1,0 +1,32 @@
+// The library's one diagnostic channel: formatted text on the standard error
+// stream, switched for the whole process by showFlag. Usable from load time.
+#pragma once
+
+#include <mutex>
+
+namespace radlink {
+
+// -1 until a configuration file sets it, then 1 (on) or 0 (off).
+// Read and written only under PrintLock().
+int ShowFlagUnlocked();
+void SetShowFlag(int value);
+int ShowFlag();
+
+// The innermost lock of the library: never take another lock while holding it.
+std::mutex &PrintLock();
+
+// printf-style; the format is always a fixed text of the library. Texts from
+// callers, files or the network go through a "%s" conversion.
+void LogPrint(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// Writes message and a line feed to the channel, then copies the message into
+// buffer (when not null), which holds at least kMessageSize characters.
+void ReportMessage(char *buffer, const char *message);
+
+constexpr int kMessageSize = 2048;
+
+}  // namespace radlink

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# End to end under wine64: the Windows updater closes a running window of
+# class "Pellacord", moves tmp over the installation folder and starts
+# Pellacord.exe again, from a folder whose path holds a space.
+# Usage: wine_end_to_end.sh UPDATER_EXE TEST_PROGRAM_EXE WINE64 FALLBACK_PREFIX
+#   Uses WINEPREFIX when set (the build's prefix); otherwise sets up a private
+#   prefix at FALLBACK_PREFIX and stops its wineserver at the end.
+# Exit 0 pass, 1 fail, 77 skipped.
+#
+# Wine's shell does not merge a subfolder that already exists at the
+# destination (Windows does), so only replaced files and new subfolders are
+# checked here; merging is covered by the Linux test.
+set -uo pipefail
+
+updater="$1" program="$2" wine="$3" fallback_prefix="$4"
+wineserver="$(dirname "$wine")/wineserver64"
+[ -x "$wine" ] || { echo "SKIP: $wine not found"; exit 77; }
+
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+private_prefix=0
+if [ -z "${WINEPREFIX:-}" ]; then
+  export WINEPREFIX="$fallback_prefix"
+  private_prefix=1
+  if [ ! -f "$WINEPREFIX/.kit-ready" ]; then
+    mkdir -p "$WINEPREFIX"
+    "$wine" wineboot --init </dev/null >/dev/null 2>&1
+    "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f </dev/null >/dev/null 2>&1
+    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+    touch "$WINEPREFIX/.kit-ready"
+  fi
+fi
+# A detached, already running wineserver keeps the test's output free of
+# wine's background processes.
+"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wine" wineboot </dev/null >/dev/null 2>&1
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+wait_for() { # seconds command...
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+work="$(mktemp -d)"
+install="$work/Program Files/Pellacord"
+log="$install/started.log"
+
+count() { # event -> how many lines of the log record it
+  local n
+  n="$(grep -c "^$1 " "$log" 2>/dev/null)"
+  echo "${n:-0}"
+}
+all_ended() { [ "$(count ended)" -ge "$(count started)" ]; }
+
+# Unix processes of the test programs started here: their command lines
+# name this test's own temporary folder.
+our_processes() {
+  local entry
+  for entry in /proc/[0-9]*; do
+    tr '\0' ' ' <"$entry/cmdline" 2>/dev/null | grep -qF "${work##*/}" && echo "${entry#/proc/}"
+  done
+}
+none_left() { [ -z "$(our_processes)" ]; }
+
+# Every copy of the test program started here ends: first by its stop file,
+# then, should that fail, by signal to the processes this test started.
+cleanup() {
+  if [ -d "$install" ]; then
+    touch "$install/stop"
+    wait_for 15 all_ended || echo "note: a test program ignored its stop file"
+  fi
+  local pid
+  for pid in $(our_processes); do kill -KILL "$pid" 2>/dev/null; done
+  wait_for 5 none_left
+  [ $private_prefix -eq 1 ] && "$wineserver" -k </dev/null >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$install/tmp/lang"
+cp "$updater" "$install/PellacordUpdate.exe"
+cp "$program" "$install/Pellacord.exe"
+echo old >"$install/data.txt"
+echo kept >"$install/keep.txt"
+echo new >"$install/tmp/data.txt"
+echo added >"$install/tmp/added.txt"
+echo en >"$install/tmp/lang/en.txt"
+
+has_count() { [ "$(count "$1")" -ge "$2" ]; }
+
+"$wine" "$install/Pellacord.exe" </dev/null >"$work/first.out" 2>&1 &
+first=$!
+wait_for 60 has_count started 1 || fail "the test program did not show its window: $(cat "$work/first.out")"
+
+timeout 120 "$wine" "$install/PellacordUpdate.exe" </dev/null >"$work/updater.out" 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "updater exit code $rc: $(cat "$work/updater.out")"
+
+has_count closed 1 || fail "the window did not get WM_CLOSE"
+wait_for 10 has_count ended 1 || fail "the first test program did not end"
+wait_for 30 has_count started 2 || fail "Pellacord.exe was not started again"
+wait "$first" || fail "the first test program ended with an error"
+
+check_file() { # path expected-text
+  [ "$(cat "$install/$1" 2>/dev/null)" = "$2" ] || fail "$1: expected '$2', found '$(cat "$install/$1" 2>&1)'"
+}
+check_file data.txt new
+check_file added.txt added
+check_file keep.txt kept
+check_file lang/en.txt en
+[ -d "$install/tmp" ] || fail "tmp was removed"
+[ -z "$(ls -A "$install/tmp")" ] || fail "tmp still holds: $(ls -A "$install/tmp")"
+
+echo "PASS"

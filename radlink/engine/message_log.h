@@ -1,0 +1,58 @@
+// A call's message text: appended to without separators, never longer than
+// the caller's 2048-octet message buffer can hold (the rest is cut).
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstddef>
+#include <string>
+
+#include "engine/log.h"
+
+namespace radlink {
+
+class MessageLog {
+ public:
+  static constexpr std::size_t kCapacity = kMessageSize - 1;
+
+  void Append(const std::string &text) {
+    const std::size_t room = kCapacity - text_.size();
+    text_.append(text, 0, text.size() < room ? text.size() : room);
+  }
+
+  // printf-style with a fixed format of the library.
+  void Appendf(const char *format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+  {
+    char buffer[kMessageSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    Append(buffer);
+  }
+
+  // Appends and hands the whole log to ReportMessage.
+  void Report(char *errText, const std::string &text) {
+    Append(text);
+    ReportMessage(errText, text_.c_str());
+  }
+
+  void ReportAll(char *errText) const { ReportMessage(errText, text_.c_str()); }
+
+  const std::string &text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// printf into a std::string, for messages with caller data as "%s" values.
+std::string Format(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+}  // namespace radlink

@@ -1,0 +1,314 @@
+#include "engine/request_exchange.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "core/attr_pair.h"
+#include "core/text_lines.h"
+#include "engine/attribute_lines.h"
+#include "engine/log.h"
+#include "engine/message_log.h"
+#include "engine/radius_handle.h"
+#include "engine/secret_mask.h"
+#include "engine/udp_transport.h"
+
+namespace radlink {
+
+namespace {
+
+constexpr int32_t kAccessRequest = 1;
+constexpr int32_t kAccountingRequest = 4;
+constexpr int32_t kAcctStatusType = 40;
+
+// The attribute name a line gives (its first token up to a blank, tab or
+// "="), or empty for blank and comment lines.
+std::string_view LineAttributeName(std::string_view line) {
+  std::size_t pos = 0;
+  while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+  if (pos >= line.size() || line[pos] == '#') return {};
+  const std::size_t start = pos;
+  while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '=' &&
+         line[pos] != '\r' && line[pos] != '\n')
+    ++pos;
+  return line.substr(start, pos - start);
+}
+
+// True when a line of text already names attribute name (whole names,
+// letter case counting).
+bool NamesAttribute(std::string_view text, std::string_view name) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t feed = text.find('\n', start);
+    const std::size_t end = feed == std::string_view::npos ? text.size() : feed;
+    if (LineAttributeName(text.substr(start, end - start)) == name) return true;
+    if (feed == std::string_view::npos) break;
+    start = feed + 1;
+  }
+  return false;
+}
+
+std::string TrimSpaces(const char *text) {
+  std::string s(text);
+  const std::size_t start = s.find_first_not_of(' ');
+  if (start == std::string::npos) return std::string();
+  const std::size_t end = s.find_last_not_of(' ');
+  return s.substr(start, end - start + 1);
+}
+
+// The third blank-separated token from the first occurrence of name to the
+// end of that line.
+std::string StatusValue(const std::string &workText, const std::string &name) {
+  const std::size_t at = workText.find(name);
+  const std::size_t feed = workText.find('\n', at);
+  const std::string line = workText.substr(at, feed == std::string::npos ? std::string::npos : feed - at);
+  TextCursor cursor{std::string_view(line)};
+  std::string_view token;
+  for (int i = 0; i < 3; ++i) token = NextWord(&cursor);
+  return std::string(token);
+}
+
+struct RequestContext {
+  MessageLog log;
+  char *errText;
+
+  void Report(const std::string &text) { log.Report(errText, text); }
+};
+
+// Frees the per-request handle like PacketEnd on every path.
+struct PerRequestHandle {
+  RadiusHandle *handle = nullptr;
+  ~PerRequestHandle() { End(&handle); }
+};
+
+}  // namespace
+
+MergeResult MergeTemplate(std::string *workText, const std::string &templateText) {
+  TextCursor cursor{std::string_view(templateText)};
+  std::string line;
+  while (ReadLine(&line, &cursor)) {
+    if (line.size() > kMaxToken) return MergeResult::kLineTooLong;
+    const std::string_view name = LineAttributeName(line);
+    if (name.empty() || NamesAttribute(*workText, name)) continue;
+    if (workText->size() + line.size() + 1 > kWorkTextSize - 1) return MergeResult::kTooLong;
+    workText->append(line);
+    workText->push_back('\n');
+  }
+  return MergeResult::kOk;
+}
+
+std::string ExpandOutputFormat(const std::string &format, const std::string &name,
+                               const std::string &value) {
+  std::string out;
+  int used = 0;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (used < 2 && format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+      out += used == 0 ? name : value;
+      ++used;
+      ++i;
+      continue;
+    }
+    out.push_back(format[i]);
+  }
+  return out;
+}
+
+bool GetAnswerAttribute(const RadiusHandle *handle, int64_t position, std::string *name,
+                        std::string *value) {
+  name->clear();
+  value->clear();
+  if (handle == nullptr || !handle->lastResult || !handle->responsePacket) return false;
+  if (position < 1 || position > handle->lastResult->attributeCount) return false;
+  if (handle->dictionary == nullptr) return false;
+  AttrPair *pair = AttrAt(handle->responsePacket.get(), position);
+  if (pair == nullptr) return false;
+  pair->dict = handle->dictionary;
+  const char *attrName = AttrName(pair, handle->dictionary);
+  if (attrName == nullptr) return false;
+  name->assign(attrName, std::min(std::strlen(attrName), kAnswerFieldMax));
+  std::string text;
+  if (!AttrValueText(pair, handle->dictionary, &text)) return false;
+  // The value is printed as a text: it ends at its first zero octet.
+  const std::size_t zero = text.find('\0');
+  if (zero != std::string::npos) text.resize(zero);
+  if (text.size() > kAnswerFieldMax) text.resize(kAnswerFieldMax);
+  *value = std::move(text);
+  return true;
+}
+
+int32_t SendRequest(RadiusHandle *handle, const char *serverIp, int32_t port, const char *secret,
+                    int32_t type, const char *attrText, int32_t *responseCode, char *responseText,
+                    char *errText) {
+  if (errText) errText[0] = '\0';
+  if (responseCode) *responseCode = 0;
+  RequestContext ctx{MessageLog(), errText};
+
+  if (handle == nullptr) {
+    ctx.Report("input Radius handle is empty\nnot send!!!!");
+    return -1;
+  }
+  if (!handle->primary) {
+    ctx.Report("input Radius handle server config is empty\nnot send!!!!");
+    return -1;
+  }
+  ChangeServer(handle, errText);
+
+  std::unique_ptr<ServerConfig> settings;
+  {
+    std::lock_guard<std::mutex> guard(handle->lock);
+    handle->primary->identifier = static_cast<uint8_t>(handle->primary->identifier + 1);
+    settings = std::make_unique<ServerConfig>(*handle->primary);
+  }
+  settings->failTimesToChangeServer = 0;
+
+  bool addressFits = true;
+  if (serverIp) addressFits = settings->SetServerIp(serverIp);
+  if (port != 0) settings->requestPort = port;
+  if (secret) settings->SetSecret(secret);
+  if (type != 0) settings->type = type;
+
+  if (settings->requestPort == 0) {
+    if (settings->type == kAccessRequest) {
+      settings->requestPort = settings->authPort;
+    } else if (settings->type == kAccountingRequest) {
+      settings->requestPort = settings->acctPort;
+    } else {
+      settings->requestPort = settings->authPort;
+      ctx.Report("not input port and the packet type is not define in API, then use auth port !!!\n");
+    }
+  }
+
+  if (!addressFits || std::strlen(settings->serverIp) < 7) {
+    ctx.Report(Format("input Radius IP \"%s\" is invalid\nnot send!!!!", addressFits ? settings->serverIp : serverIp));
+    return -1;
+  }
+  if (!settings->hasSecret || settings->secret.empty()) {
+    ctx.Report("input Radius Secret key is empty\nnot send!!!!");
+    return -1;
+  }
+  if (settings->requestPort == 0) {
+    ctx.Report(Format("input Radius port \"%d\" is invalid\nnot send!!!!", settings->requestPort));
+    return -1;
+  }
+  if (settings->type == 0) {
+    ctx.Report(Format("input Radius request packet type is \"%d\" invalid\nnot send!!!!", settings->type));
+    return -1;
+  }
+
+  std::unique_ptr<RadiusHandle> made = CreateRadiusHandle(std::move(settings), nullptr, nullptr);
+  if (!made) {
+    ctx.Report("initial Radius handle error !!!\nnot send!!!!");
+    return -1;
+  }
+  AddLiveHandle();
+  PerRequestHandle request;
+  request.handle = made.release();
+  RadiusHandle *work = request.handle;
+  work->requestTemplate = handle->requestTemplate;
+  work->acctStartTemplate = handle->acctStartTemplate;
+  work->acctStopTemplate = handle->acctStopTemplate;
+  work->outputFormat = handle->outputFormat;
+  RenewRequestPacket(work);
+  const ServerConfig &server = *work->primary;
+
+  if (attrText == nullptr) {
+    ctx.Report("input Radius request attribute pair is empty\nnot send!!!!");
+    return -1;
+  }
+  std::string workText = TrimSpaces(attrText);
+  if (workText.size() > kWorkTextSize - 1) {
+    ctx.Report("input Radius request attribute pair is too long (more than 10495 characters)\nnot send!!!!");
+    return -1;
+  }
+  if (workText.size() < 10) {
+    ctx.Report("input Radius request attribute pair's length is invalid (length<10)\nnot send!!!!");
+    return -1;
+  }
+
+  const std::string *chosen = nullptr;
+  if (server.type == kAccessRequest) {
+    chosen = &work->requestTemplate;
+  } else if (server.type == kAccountingRequest) {
+    const DictAttr *status = FindAttrByCode(work->dictionary, kAcctStatusType);
+    if (status == nullptr) {
+      ctx.Report("Radius dictionary.conf not contain Attriubte \"Acct-Status-Type\"");
+    } else if (workText.find(status->name) == std::string::npos) {
+      ctx.Report("Radius request not contain Attriubte \"Acct-Status-Type\"");
+    } else {
+      const std::string value = StatusValue(workText, status->name);
+      chosen = EqualsIgnoreCase(value, "start") || EqualsIgnoreCase(value, "1") ? &work->acctStartTemplate
+                                                                                : &work->acctStopTemplate;
+    }
+  }
+  if (chosen) {
+    const MergeResult merged = MergeTemplate(&workText, *chosen);
+    if (merged == MergeResult::kLineTooLong) {
+      ctx.Report("template line is too long (more than 511 characters)\nnot send!!!!");
+      return -1;
+    }
+    if (merged == MergeResult::kTooLong) {
+      ctx.Report("request attributes with template lines are too long (more than 10495 characters)\nnot send!!!!");
+      return -1;
+    }
+  }
+
+  LogPrint("Send : Request code=%d of id=%u to %s on udp port %d \n", server.type,
+           static_cast<unsigned>(server.identifier), server.serverIp, server.requestPort);
+  LogPrint("%s", MaskAttributeText(workText).c_str());
+  LogPrint("\n\n");
+
+  std::vector<char> scratch(kMessageSize, '\0');
+  if (AddAttributeLines(work, workText.c_str(), scratch.data()) != 0) {
+    ctx.Report(Format("radius attribute parse error (%s) !!! \nnot send!!!!", scratch.data()));
+    return -1;
+  }
+
+  uint32_t summary[2] = {0, 0};
+  if (ExchangeRequest(work, summary) != 0) {
+    {
+      std::lock_guard<std::mutex> guard(handle->lock);
+      ++handle->failCount;
+    }
+    ctx.Report("send or recieve error, end...\n");
+    return -1;
+  }
+  {
+    std::lock_guard<std::mutex> guard(handle->lock);
+    if (handle->failCount > 0) --handle->failCount;
+  }
+
+  const int32_t code = static_cast<int32_t>(summary[0]);
+  if (summary[1] == 0) {
+    if (responseCode) *responseCode = code;
+    if (responseText) responseText[0] = '\0';
+    ctx.Report(Format("respond type is : %d, no attribute in respond packet...", code));
+    return 1;
+  }
+
+  std::string outText;
+  uint32_t written = 0;
+  for (uint32_t position = 1; position <= summary[1]; ++position) {
+    std::string name, value;
+    GetAnswerAttribute(work, position, &name, &value);
+    const std::string rendered = ExpandOutputFormat(work->outputFormat, name, value);
+    if (outText.size() + rendered.size() > kAnswerTextSize - 1) break;
+    outText += rendered;
+    ++written;
+  }
+  if (written < summary[1]) {
+    ctx.Report(Format("respond text is too long, %u of %u attributes written\n", written, summary[1]));
+  }
+
+  LogPrint("Recieve : Respone code=%d from host %s \n", code, server.serverIp);
+  LogPrint("%s", outText.c_str());
+  LogPrint("\n\n");
+
+  if (responseCode) *responseCode = code;
+  if (responseText) {
+    std::memcpy(responseText, outText.data(), outText.size());
+    responseText[outText.size()] = '\0';
+  }
+  return code;
+}
+
+}  // namespace radlink

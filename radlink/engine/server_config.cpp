@@ -1,0 +1,127 @@
+// Server section grammar, one setting a line:
+//
+//   line = blank* ( "#" anything | key separator value word* )?
+//
+// key, separator and value are runs of non-white-space characters; the
+// separator is not looked at. Keys ignore letter case; unknown keys are
+// ignored. Fewer than three words, or a word longer than 511 characters, or a
+// SERVER-IP longer than 15 characters, make the section malformed.
+#include "engine/server_config.h"
+
+#include <cstring>
+
+#include "core/secure.h"
+#include "core/text_lines.h"
+#include "engine/log.h"
+#include "engine/message_log.h"
+#include "engine/secret_mask.h"
+
+namespace radlink {
+
+ServerConfig::ServerConfig(const ServerConfig &other)
+    : hasSecret(other.hasSecret),
+      secret(other.secret),
+      authPort(other.authPort),
+      acctPort(other.acctPort),
+      failTimesToChangeServer(other.failTimesToChangeServer),
+      requestPort(other.requestPort),
+      times(other.times),
+      timeout(other.timeout),
+      type(other.type),
+      identifier(other.identifier),
+      sendTimes(other.sendTimes) {
+  std::memcpy(serverIp, other.serverIp, sizeof serverIp);
+}
+
+ServerConfig::~ServerConfig() { SecureWipe(secret); }
+
+bool ServerConfig::SetServerIp(std::string_view address) {
+  if (address.size() > kMaxServerIp) return false;
+  std::memcpy(serverIp, address.data(), address.size());
+  serverIp[address.size()] = '\0';
+  return true;
+}
+
+void ServerConfig::SetSecret(std::string_view text) {
+  SecureWipe(secret);
+  secret.assign(text);
+  hasSecret = true;
+}
+
+Section FindSection(std::string_view file, std::string_view header) {
+  Section section;
+  const std::size_t first = file.find(header);
+  if (first == std::string_view::npos) return section;
+  const std::size_t searchFrom = first + header.size() + 1;
+  const std::size_t second = searchFrom <= file.size() ? file.find(header, searchFrom) : std::string_view::npos;
+  if (second == std::string_view::npos) {
+    section.state = Section::State::kMalformed;
+    return section;
+  }
+  // The body ends one character before the closing header (normally the
+  // line feed of the section's last line).
+  const std::size_t bodyStart = first + header.size();
+  section.body = file.substr(bodyStart, second - bodyStart - 1);
+  section.state = Section::State::kFound;
+  return section;
+}
+
+namespace {
+
+enum class LineOutcome { kOk, kMalformed };
+
+LineOutcome ApplySetting(ServerConfig *config, std::string_view key, std::string_view value) {
+  const std::string valueText(value);
+  if (EqualsIgnoreCase(key, "SERVER-IP")) {
+    if (!config->SetServerIp(value)) return LineOutcome::kMalformed;
+  } else if (EqualsIgnoreCase(key, "SECRET")) {
+    config->SetSecret(value);
+  } else if (EqualsIgnoreCase(key, "AUTH-PORT")) {
+    config->authPort = ParseDecimal(value);
+  } else if (EqualsIgnoreCase(key, "ACCT-PORT")) {
+    config->acctPort = ParseDecimal(value);
+  } else if (EqualsIgnoreCase(key, "TIMES")) {
+    config->times = ParseDecimal(value);
+  } else if (EqualsIgnoreCase(key, "TIMEOUT")) {
+    config->timeout = ParseDecimal(value);
+  } else if (EqualsIgnoreCase(key, "TYPE")) {
+    config->type = ParseDecimal(value);
+  } else if (EqualsIgnoreCase(key, "SHOW-FLAG")) {
+    SetShowFlag(EqualsIgnoreCase(value, "on") ? 1 : 0);
+  } else if (EqualsIgnoreCase(key, "SENDtimes")) {
+    config->sendTimes = ParseDecimal(value);
+  } else if (EqualsIgnoreCase(key, "FAIL_TIMES_TO_CHANGE_SERVER")) {
+    config->failTimesToChangeServer = ParseDecimal(value);
+  }
+  return LineOutcome::kOk;
+}
+
+}  // namespace
+
+std::unique_ptr<ServerConfig> ParseServerConfig(const char *text, std::size_t size, char *errText) {
+  if (text == nullptr) return nullptr;
+  auto config = std::make_unique<ServerConfig>();
+  TextCursor cursor{std::string_view(text, size)};
+  std::string line;
+  int32_t lineNumber = 0;
+  while (ReadLine(&line, &cursor)) {
+    ++lineNumber;
+    TextCursor words{std::string_view(line)};
+    SkipBlanks(&words);
+    if (words.AtEnd() || words.Peek() == '#') continue;
+    const std::string_view key = NextWord(&words);
+    const std::string_view separator = NextWord(&words);
+    const std::string_view value = NextWord(&words);
+    const bool wordsFit = key.size() <= kMaxToken && separator.size() <= kMaxToken && value.size() <= kMaxToken;
+    if (value.empty() || !wordsFit || ApplySetting(config.get(), key, value) != LineOutcome::kOk) {
+      ReportMessage(errText, Format("config setting format error : \n\tline %d: %s\n\n", lineNumber,
+                                    MaskConfigLine(line).c_str())
+                                 .c_str());
+      return nullptr;
+    }
+  }
+  if (config->sendTimes == 0) config->sendTimes = 1;
+  return config;
+}
+
+}  // namespace radlink

@@ -326,15 +326,16 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc < 4) return Usage();
-  const std::string command = argv[1];
+  const std::string command = argc > 1 ? argv[1] : "";
+  const bool known = (command == "encode" && argc == 4) ||
+                     ((command == "decode" || command == "reply") && argc == 5);
+  if (!known) return Usage();
   try {
     DictionaryScope dictionary(argv[2]);
     const char *secret = argv[3];
-    if (command == "encode" && argc == 4) return RunEncode(secret);
-    if (command == "decode" && argc == 5) return RunDecode(secret, argv[4]);
-    if (command == "reply" && argc == 5) return RunReply(secret, argv[4]);
-    return Usage();
+    if (command == "encode") return RunEncode(secret);
+    if (command == "decode") return RunDecode(secret, argv[4]);
+    return RunReply(secret, argv[4]);
   } catch (const Failure &failure) {
     std::cerr << "radlink-pak-tool: " << failure.message << "\n";
     return failure.status;

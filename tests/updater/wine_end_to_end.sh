@@ -2,9 +2,11 @@
 # End to end under wine64: the Windows updater closes a running window of
 # class "Pellacord", moves tmp over the installation folder and starts
 # Pellacord.exe again, from a folder whose path holds a space.
-# Usage: wine_end_to_end.sh UPDATER_EXE TEST_PROGRAM_EXE WINE64 FALLBACK_PREFIX
-#   Uses WINEPREFIX when set (the build's prefix); otherwise sets up a private
-#   prefix at FALLBACK_PREFIX and stops its wineserver at the end.
+# Usage: wine_end_to_end.sh UPDATER_EXE TEST_PROGRAM_EXE WINE64 PREFIX
+#   PREFIX: a wine prefix of this test alone (set up on first use). In its own
+#   prefix the updater can find no window but the test program's, and
+#   stopping that prefix's wineserver at the end ends every program the test
+#   started, even on failure.
 # Exit 0 pass, 1 fail, 77 skipped.
 #
 # Wine's shell does not merge a subfolder that already exists at the
@@ -12,26 +14,27 @@
 # checked here; merging is covered by the Linux test.
 set -uo pipefail
 
-updater="$1" program="$2" wine="$3" fallback_prefix="$4"
+updater="$1" program="$2" wine="$3"
+export WINEPREFIX="$4"
 wineserver="$(dirname "$wine")/wineserver64"
-[ -x "$wine" ] || { echo "SKIP: $wine not found"; exit 77; }
+[ -x "$wine" ] && [ -x "$wineserver" ] || { echo "SKIP: wine64 not found next to $wine"; exit 77; }
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
-private_prefix=0
-if [ -z "${WINEPREFIX:-}" ]; then
-  export WINEPREFIX="$fallback_prefix"
-  private_prefix=1
-  if [ ! -f "$WINEPREFIX/.kit-ready" ]; then
-    mkdir -p "$WINEPREFIX"
-    "$wine" wineboot --init </dev/null >/dev/null 2>&1
-    "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f </dev/null >/dev/null 2>&1
-    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
-    touch "$WINEPREFIX/.kit-ready"
-  fi
+if [ ! -f "$WINEPREFIX/.kit-ready" ]; then
+  mkdir -p "$WINEPREFIX"
+  "$wine" wineboot --init </dev/null >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f </dev/null >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+  # The server that set the prefix up tried to start its desktop before the
+  # null display driver was chosen and keeps that failure: no program could
+  # create a window until a new server starts.
+  "$wineserver" -k </dev/null >/dev/null 2>&1
+  "$wineserver" -w </dev/null >/dev/null 2>&1
+  touch "$WINEPREFIX/.kit-ready"
 fi
-# A detached, already running wineserver keeps the test's output free of
-# wine's background processes.
+# A detached, already running wineserver and services keep the test's
+# output free of wine's background processes.
 "$wineserver" -p </dev/null >/dev/null 2>&1
 "$wine" wineboot </dev/null >/dev/null 2>&1
 
@@ -56,27 +59,14 @@ count() { # event -> how many lines of the log record it
 }
 all_ended() { [ "$(count ended)" -ge "$(count started)" ]; }
 
-# Unix processes of the test programs started here: their command lines
-# name this test's own temporary folder.
-our_processes() {
-  local entry
-  for entry in /proc/[0-9]*; do
-    tr '\0' ' ' <"$entry/cmdline" 2>/dev/null | grep -qF "${work##*/}" && echo "${entry#/proc/}"
-  done
-}
-none_left() { [ -z "$(our_processes)" ]; }
-
-# Every copy of the test program started here ends: first by its stop file,
-# then, should that fail, by signal to the processes this test started.
+# Every copy of the test program ends: first by its stop file, then by
+# stopping this test's own wineserver, which ends whatever runs in the prefix.
 cleanup() {
   if [ -d "$install" ]; then
     touch "$install/stop"
     wait_for 15 all_ended || echo "note: a test program ignored its stop file"
   fi
-  local pid
-  for pid in $(our_processes); do kill -KILL "$pid" 2>/dev/null; done
-  wait_for 5 none_left
-  [ $private_prefix -eq 1 ] && "$wineserver" -k </dev/null >/dev/null 2>&1
+  "$wineserver" -k </dev/null >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -94,7 +84,9 @@ has_count() { [ "$(count "$1")" -ge "$2" ]; }
 
 "$wine" "$install/Pellacord.exe" </dev/null >"$work/first.out" 2>&1 &
 first=$!
-wait_for 60 has_count started 1 || fail "the test program did not show its window: $(cat "$work/first.out")"
+first_shown_or_gone() { has_count started 1 || ! kill -0 "$first" 2>/dev/null; }
+wait_for 60 first_shown_or_gone
+has_count started 1 || fail "the test program did not show its window: $(cat "$work/first.out")"
 
 timeout 120 "$wine" "$install/PellacordUpdate.exe" </dev/null >"$work/updater.out" 2>&1
 rc=$?

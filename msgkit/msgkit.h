@@ -24,8 +24,8 @@
  *
  * 4. Result codes. TKV_OK and the other TKV_* codes below; no export throws.
  *    Running out of memory answers TKV_ERR_MEMORY (null from the Malloc
- *    exports, 0 from the encoders) and leaves the object as it was before
- *    the call, or empty after a failed decoding.
+ *    exports) and leaves the object as it was before the call, or empty
+ *    after a failed decoding. Encoding allocates nothing.
  *
  * 5. Threads. No locks and no global mutable state. A set or message is
  *    used by one thread at a time, even for reading: lookups move the set's

@@ -21,6 +21,10 @@ function(kit_add_gtest name)
     target_link_options(${name} PRIVATE -static)
   endif()
   kit_warnings(${name})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports false array-bounds errors inside std::vector::insert at -O2.
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
   set(props ${ARG_PROPERTIES})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

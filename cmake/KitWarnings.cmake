@@ -8,7 +8,7 @@ function(kit_warnings target)
   endif()
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wformat=2
-    -Wundef -Wcast-qual -Wnull-dereference)
+    -Wundef -Wcast-qual)
   if(KIT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

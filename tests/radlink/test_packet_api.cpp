@@ -1,0 +1,319 @@
+// The packet interface through its exports: frame, packets, attributes and
+// queries.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "radlink.h"
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+namespace {
+
+const char *kDictionary =
+    "ATTRIBUTE User-Name 1 text\n"
+    "ATTRIBUTE User-Password 2 string\n"
+    "ATTRIBUTE NAS-IP-Address 4 address\n"
+    "ATTRIBUTE NAS-Port 5 integer\n"
+    "ATTRIBUTE Service-Type 6 integer\n"
+    "ATTRIBUTE Reply-Message 18 text\n"
+    "ATTRIBUTE Class 25 string\n"
+    "ATTRIBUTE Event-Time 55 time\n"
+    "VALUE Service-Type Login-User 1\n"
+    "VALUE Service-Type Framed-User 2\n"
+    "VENDORTYPESIZE 9 1 standard\n"
+    "VENDORATTR 9 Cisco-AVPair 1 text\n"
+    "VENDORATTR 9 Cisco-Count 2 integer\n"
+    "VENDORATTR 77 No-Layout 1 text\n";
+
+// Every test starts with the interface dictionary above loaded.
+class PacketApi : public testing::Test {
+ protected:
+  void SetUp() override {
+    Packinterface_end();
+    Pak_SetDictionaryBuffer(kDictionary);
+    ASSERT_EQ(Packinterface_init(), 0);
+    packet_ = Pak_MallocRadPak("s3cret");
+  }
+  void TearDown() override {
+    Pak_FreeRadPak(packet_);
+    Packinterface_end();
+    Pak_SetDictionaryBuffer("");
+  }
+  RadPak *packet_ = nullptr;
+};
+
+TEST(PacketFrame, InitWithoutBufferLoadsAnEmptyDictionaryAndDoesNotReload) {
+  Packinterface_end();
+  Pak_SetDictionaryBuffer("");
+  ASSERT_EQ(Packinterface_init(), 0);
+  Pak_SetDictionaryBuffer(kDictionary);
+  EXPECT_EQ(Packinterface_init(), 0);  // already loaded: the new buffer is not read
+  RadPak *p = Pak_MallocRadPak(nullptr);
+  CaptureStderr();
+  EXPECT_EQ(Pak_AddAttr_at_vt(p, "User-Name", "alice"), -1);
+  GetCapturedStderr();
+  Pak_FreeRadPak(p);
+  Packinterface_end();
+  EXPECT_EQ(Packinterface_init(), 0);  // after end the new buffer is read
+  p = Pak_MallocRadPak(nullptr);
+  EXPECT_EQ(Pak_AddAttr_at_vt(p, "User-Name", "alice"), 0);
+  Pak_FreeRadPak(p);
+  Packinterface_end();
+  Pak_SetDictionaryBuffer("");
+}
+
+TEST(PacketFrame, LoadFailuresLeaveNoDictionary) {
+  Packinterface_end();
+  Pak_SetDictionaryBuffer(nullptr);
+  EXPECT_EQ(Pak_GetDictionaryBuffer(), nullptr);
+  CaptureStderr();
+  EXPECT_EQ(Packinterface_init(), -1);
+  EXPECT_EQ(GetCapturedStderr(), "Can't read radius dictionary file!\n");
+  EXPECT_EQ(Packinterface_end(), 0);
+
+  Pak_SetDictionaryBuffer("ATTRIBUTE A 1 text\n# two\nDEFINE x\n");
+  CaptureStderr();
+  EXPECT_EQ(Packinterface_init(), -1);
+  EXPECT_EQ(GetCapturedStderr(),
+            "Unknown type config in line 3 of dictionary.conf!Can't read radius dictionary file!\n");
+  RadPak *p = Pak_MallocRadPak(nullptr);
+  CaptureStderr();
+  EXPECT_EQ(Pak_AddAttr_at_vt(p, "A", "x"), -1);  // line 1 was not kept either
+  GetCapturedStderr();
+  Pak_FreeRadPak(p);
+  Pak_SetDictionaryBuffer("");
+}
+
+TEST(PacketFrame, Versions) {
+  const struct {
+    int32_t major, minor, expected;
+  } cases[] = {{1, 1, 0}, {1, 0, 1}, {1, -3, 1}, {1, 2, -1}, {2, 1, -1}, {0, 1, -1}};
+  for (const auto &c : cases)
+    EXPECT_EQ(Pak_VerCheck(c.major, c.minor), c.expected) << c.major << "." << c.minor;
+  const std::string info = Pak_VersionInfo();
+  EXPECT_TRUE(std::regex_match(info, std::regex("1\\.1 alpha23 Creation date: [A-Z][a-z]{2} [ 1-3][0-9] "
+                                                "[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}")))
+      << info;
+}
+
+TEST(PacketFrame, SecretsFallBackToTheLibrarySetting) {
+  RadPak *a = Pak_MallocRadPak(nullptr);
+  RadPak *b = Pak_MallocRadPak("");
+  EXPECT_STREQ(Pak_GetSecret(a), RADLINK_TEST_FALLBACK_SECRET);
+  EXPECT_STREQ(Pak_GetSecret(b), RADLINK_TEST_FALLBACK_SECRET);
+  char mine[] = "mine";
+  RadPak *c = Pak_MallocRadPak(mine);
+  mine[0] = 'X';
+  EXPECT_STREQ(Pak_GetSecret(c), "mine");
+  Pak_SetSecret(c, nullptr);
+  EXPECT_STREQ(Pak_GetSecret(c), RADLINK_TEST_FALLBACK_SECRET);
+  Pak_FreeRadPak(a);
+  Pak_FreeRadPak(b);
+  Pak_FreeRadPak(c);
+}
+
+TEST_F(PacketApi, SetSecretKeepsEverythingElse) {
+  Pak_SetType(packet_, 4);
+  Pak_SetId(packet_, 9);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Pak_AddAttr_Int(packet_, 5, 0, 0, static_cast<uint32_t>(i)), 0);
+  Pak_SetSecret(packet_, "other");
+  EXPECT_STREQ(Pak_GetSecret(packet_), "other");
+  EXPECT_EQ(Pak_GetType(packet_), 4);
+  EXPECT_EQ(Pak_GetId(packet_), 9);
+  EXPECT_EQ(Pak_GetPacketAttrCount(packet_), 3);
+  Pak_EmptyRadPakAttrList(packet_);
+  EXPECT_EQ(Pak_GetPacketAttrCount(packet_), 0);
+  ASSERT_EQ(Pak_AddAttr_text(packet_, 1, 0, 0, "x"), 0);
+  EXPECT_EQ(Pak_GetPacketAttrCount(packet_), 1);
+}
+
+TEST_F(PacketApi, AddingAttributes) {
+  EXPECT_EQ(Pak_AddAttr_text(packet_, 1, 0, 0, ""), 0);  // counted, never encoded
+  EXPECT_EQ(Pak_AddAttr_text(packet_, 1, 0, 0, std::string(254, 'x').c_str()), -1);
+  EXPECT_EQ(Pak_AddAttr_text(packet_, 1, 0, 0, std::string(253, 'x').c_str()), 0);
+  EXPECT_EQ(Pak_AddAttr_Int(packet_, 26, 77, 1, 5), -1);  // vendor without layout
+  EXPECT_EQ(Pak_AddAttr_Octets(packet_, 25, 0, 0, reinterpret_cast<const uint8_t *>("ab"), -1), -1);
+  EXPECT_EQ(Pak_AddAttr_Octets(packet_, 25, 0, 0, nullptr, 2), -1);
+  // Vendor header of 6 octets leaves room for 247 data octets.
+  EXPECT_EQ(Pak_AddAttr_text(packet_, 26, 9, 1, std::string(247, 'v').c_str()), 0);
+  EXPECT_EQ(Pak_AddAttr_text(packet_, 26, 9, 1, std::string(248, 'v').c_str()), -1);
+  EXPECT_EQ(Pak_GetPacketAttrCount(packet_), 3);
+}
+
+TEST_F(PacketApi, AddingByNameAndValueText) {
+  EXPECT_EQ(Pak_AddAttr_at_vt(packet_, "NAS-Port", "42"), 0);
+  EXPECT_EQ(Pak_AddAttr_at_vt(packet_, "service-type", "Framed-User"), 0);
+  EXPECT_EQ(Pak_AddAttr_at_vt(packet_, "NAS-IP-Address", "not an address"), 0);
+  EXPECT_EQ(Pak_AddAttr_at_vt(packet_, "Class", "abc"), 0);
+  EXPECT_EQ(Pak_AddAttr_at_vt(packet_, "Cisco-AVPair", "shell:priv-lvl=15"), 0);
+  CaptureStderr();
+  EXPECT_EQ(Pak_AddAttr_at_vt(packet_, "Service-Type", "Nobody"), -1);
+  EXPECT_EQ(GetCapturedStderr(), "Pak_AddAttr_at_vt: ERR Service-Type Nobody !!! \n");
+  CaptureStderr();
+  EXPECT_EQ(Pak_AddAttr_at_vt(packet_, "No-Such-Name", "1"), -1);
+  EXPECT_EQ(GetCapturedStderr(), "Pak_AddAttr_at_vt: ERR No-Such-Name 1 !!! \n");
+
+  uint32_t value = 0;
+  ASSERT_EQ(Pak_GetAttr_Int(packet_, 5, 0, 0, 0, &value), 0);
+  EXPECT_EQ(value, 42u);
+  ASSERT_EQ(Pak_GetAttr_Int(packet_, 6, 0, 0, 0, &value), 0);
+  EXPECT_EQ(value, 2u);
+  uint32_t address = 0;
+  ASSERT_EQ(Pak_GetAttr_Address(packet_, 4, 0, 0, 0, &address), 0);
+  EXPECT_EQ(address, 0xFFFFFFFFu);
+  // A string attribute built from text is a text pair.
+  EXPECT_EQ(Pak_DelAttr_Octets(packet_, 25, 0, 0, reinterpret_cast<const uint8_t *>("abc"), 3, 0), 1);
+  EXPECT_EQ(Pak_DelAttr_Text(packet_, 25, 0, 0, "abc", 0), 0);
+  char text[RADLINK_ATTR_BUFFER];
+  ASSERT_EQ(Pak_GetAttr_Text(packet_, 0, 9, 1, 0, text), 0);
+  EXPECT_STREQ(text, "shell:priv-lvl=15");
+}
+
+TEST_F(PacketApi, ReadingByKeyAndIndex) {
+  ASSERT_EQ(Pak_AddAttr_text(packet_, 18, 0, 0, "first"), 0);
+  ASSERT_EQ(Pak_AddAttr_Int(packet_, 26, 9, 2, 256), 0);
+  ASSERT_EQ(Pak_AddAttr_text(packet_, 18, 0, 0, "second"), 0);
+  char text[RADLINK_ATTR_BUFFER];
+  const struct {
+    uint32_t index;
+    int32_t result;
+    const char *text;
+  } reads[] = {{0, 0, "first"}, {1, 0, "second"}, {2, 1, ""}};
+  for (const auto &r : reads) {
+    std::strcpy(text, "junk");
+    EXPECT_EQ(Pak_GetAttr_Text(packet_, 18, 0, 0, r.index, text), r.result);
+    EXPECT_STREQ(text, r.text);
+  }
+  uint32_t number = 99;
+  EXPECT_EQ(Pak_GetAttr_Int(packet_, 7, 0, 0, 0, &number), 1);
+  EXPECT_EQ(number, 0u);
+  uint32_t address = 1234;
+  EXPECT_EQ(Pak_GetAttr_Address(packet_, 4, 0, 0, 0, &address), 1);
+  EXPECT_EQ(address, 1234u);
+  // A vendor pair matches on vendor number and type; the code is not consulted.
+  EXPECT_EQ(Pak_GetAttr_Int(packet_, 0, 9, 2, 0, &number), 0);
+  EXPECT_EQ(number, 256u);
+
+  uint32_t code, vendorId, vendorType, type, length;
+  uint8_t octets[RADLINK_ATTR_BUFFER];
+  ASSERT_EQ(Pak_GetAttr_ByIndex(packet_, 1, &code, &vendorId, &vendorType, &type, octets, &length), 0);
+  EXPECT_EQ(code, 26u);
+  EXPECT_EQ(vendorId, 9u);
+  EXPECT_EQ(vendorType, 2u);
+  EXPECT_EQ(type, 3u);
+  ASSERT_EQ(length, 4u);
+  uint32_t host;
+  std::memcpy(&host, octets, 4);
+  EXPECT_EQ(host, 256u);
+  ASSERT_EQ(Pak_GetAttr_ByIndex(packet_, 0, &code, &vendorId, &vendorType, &type, octets, &length), 0);
+  EXPECT_EQ(vendorId, 0xFFFFFFFFu);
+  EXPECT_EQ(vendorType, 0xFFFFFFFFu);
+  EXPECT_EQ(length, 5u);
+  EXPECT_STREQ(reinterpret_cast<char *>(octets), "first");
+  EXPECT_EQ(Pak_GetAttr_ByIndex(packet_, 3, &code, &vendorId, &vendorType, &type, octets, &length), 1);
+  EXPECT_EQ(Pak_GetAttr_ByIndex(packet_, -1, &code, &vendorId, &vendorType, &type, octets, &length), 1);
+  EXPECT_EQ(code, 0u);
+}
+
+TEST_F(PacketApi, NamesAndValueTexts) {
+  ASSERT_EQ(Pak_AddAttr_Int(packet_, 6, 0, 0, 1), 0);
+  ASSERT_EQ(Pak_AddAttr_Int(packet_, 6, 0, 0, 9), 0);
+  ASSERT_EQ(Pak_AddAttr_Addr(packet_, 4, 0, 0, 0x0100A8C0u), 0);  // 192.168.0.1 in network order on little-endian
+  char name[RADLINK_NAME_BUFFER], value[RADLINK_NAME_BUFFER];
+  ASSERT_EQ(Pak_GetAttr_at_vt(packet_, 0, name, value), 0);
+  EXPECT_STREQ(name, "Service-Type");
+  EXPECT_STREQ(value, "Login-User");
+  ASSERT_EQ(Pak_GetAttr_at_vt(packet_, 1, name, value), 0);
+  EXPECT_STREQ(value, "9");
+  ASSERT_EQ(Pak_GetAttr_at_vt(packet_, 5, name, value), 0);
+  EXPECT_STREQ(name, "NULL");
+  EXPECT_STREQ(value, "NULL");
+  EXPECT_EQ(Pak_GetAttr_at_vt(packet_, 0, nullptr, value), -1);
+}
+
+TEST_F(PacketApi, Deleting) {
+  const uint8_t octets[] = {1, 2, 3};
+  ASSERT_EQ(Pak_AddAttr_Octets(packet_, 25, 0, 0, octets, 3), 0);
+  ASSERT_EQ(Pak_AddAttr_Int(packet_, 5, 0, 0, 7), 0);
+  ASSERT_EQ(Pak_AddAttr_Addr(packet_, 4, 0, 0, 0x01020304u), 0);
+  ASSERT_EQ(Pak_AddAttr_text(packet_, 18, 0, 0, "Hi"), 0);
+  const uint8_t longer[] = {1, 2, 3, 4};
+  EXPECT_EQ(Pak_DelAttr_Octets(packet_, 25, 0, 0, longer, 4, 0), 1);
+  EXPECT_EQ(Pak_DelAttr_Octets(packet_, 25, 0, 0, octets, 3, 0), 0);
+  EXPECT_EQ(Pak_DelAttr_Int(packet_, 5, 0, 0, 8, 0), 1);
+  EXPECT_EQ(Pak_DelAttr_Int(packet_, 5, 0, 0, 7, 0), 0);
+  EXPECT_EQ(Pak_DelAttr_Address(packet_, 4, 0, 0, 0x01020304u, 0), 0);
+  EXPECT_EQ(Pak_DelAttr_Text(packet_, 18, 0, 0, "hi", 0), 1);  // letter case counts
+  EXPECT_EQ(Pak_DelAttr_ByCode(packet_, 18, 0, 0, 1), 1);
+  EXPECT_EQ(Pak_DelAttr_ByIndex(packet_, -1), 1);
+  EXPECT_EQ(Pak_DelAttr_ByIndex(packet_, 0), 0);
+  EXPECT_EQ(Pak_GetPacketAttrCount(packet_), 0);
+  EXPECT_EQ(Pak_DelAttr_ByIndex(packet_, 0), 1);
+  EXPECT_EQ(Pak_CompareAttrType(26, 9, 1, 26, 9, 1), 1);
+  EXPECT_EQ(Pak_CompareAttrType(1, 0, 0, 1, 5, 0), 0);
+}
+
+TEST(PacketNulls, EveryExportToleratesNullArguments) {
+  uint8_t buffer[RADLINK_MAX_DATAGRAM];
+  char text[RADLINK_NAME_BUFFER];
+  uint32_t u = 0;
+  int32_t length = 0;
+  RadPak *p = Pak_MallocRadPak(nullptr);
+  Pak_FreeRadPak(nullptr);
+  Pak_EmptyRadPakAttrList(nullptr);
+  Pak_SetType(nullptr, 1);
+  Pak_SetSecret(nullptr, "x");
+  EXPECT_EQ(Pak_GetType(nullptr), 0);
+  EXPECT_EQ(Pak_GetSecret(nullptr), nullptr);
+  EXPECT_EQ(Pak_GetPacketAttrCount(nullptr), -1);
+  EXPECT_EQ(Pak_AddAttr_text(nullptr, 1, 0, 0, "x"), -1);
+  EXPECT_EQ(Pak_AddAttr_text(p, 1, 0, 0, nullptr), -1);
+  EXPECT_EQ(Pak_AddAttr_Int(nullptr, 5, 0, 0, 1), -1);
+  EXPECT_EQ(Pak_AddAttr_Addr(nullptr, 4, 0, 0, 1), -1);
+  EXPECT_EQ(Pak_AddAttr_Octets(nullptr, 25, 0, 0, buffer, 1), -1);
+  EXPECT_EQ(Pak_AddAttr_at_vt(nullptr, "a", "b"), -1);
+  EXPECT_EQ(Pak_AddAttr_at_vt(p, nullptr, "b"), -1);
+  EXPECT_EQ(Pak_AddAttr_at_vt(p, "a", nullptr), -1);
+  EXPECT_EQ(Pak_CreateRawPak_Buffer(nullptr, buffer, &length, 1), -1);
+  EXPECT_EQ(Pak_CreateRawPak_Buffer(p, nullptr, &length, 1), -1);
+  EXPECT_EQ(Pak_CreateRawPak_Buffer(p, buffer, nullptr, 1), -1);
+  EXPECT_EQ(Pak_FromRawPak(nullptr, "x"), nullptr);
+  EXPECT_EQ(Pak_Copypacket(nullptr), nullptr);
+  EXPECT_EQ(Pak_GetAttr_Text(nullptr, 1, 0, 0, 0, text), -1);
+  EXPECT_EQ(Pak_GetAttr_Text(p, 1, 0, 0, 0, nullptr), -1);
+  EXPECT_EQ(Pak_GetAttr_Int(nullptr, 1, 0, 0, 0, &u), -1);
+  EXPECT_EQ(Pak_GetAttr_Int(p, 1, 0, 0, 0, nullptr), -1);
+  EXPECT_EQ(Pak_GetAttr_Address(nullptr, 1, 0, 0, 0, &u), -1);
+  EXPECT_EQ(Pak_GetAttr_Address(p, 1, 0, 0, 0, nullptr), -1);
+  EXPECT_EQ(Pak_GetAttr_Octets(nullptr, 1, 0, 0, 0, buffer, &u), -1);
+  EXPECT_EQ(Pak_GetAttr_Octets(p, 1, 0, 0, 0, nullptr, &u), -1);
+  EXPECT_EQ(Pak_GetAttr_Octets(p, 1, 0, 0, 0, buffer, nullptr), -1);
+  EXPECT_EQ(Pak_GetAttr_ByIndex(nullptr, 0, &u, &u, &u, &u, buffer, &u), -1);
+  EXPECT_EQ(Pak_GetAttr_ByIndex(p, 0, nullptr, &u, &u, &u, buffer, &u), -1);
+  EXPECT_EQ(Pak_GetAttr_at_vt(nullptr, 0, text, text), -1);
+  EXPECT_EQ(Pak_DelAttr_ByIndex(nullptr, 0), -1);
+  EXPECT_EQ(Pak_DelAttr_ByCode(nullptr, 1, 0, 0, 0), -1);
+  EXPECT_EQ(Pak_DelAttr_Text(nullptr, 1, 0, 0, "x", 0), -1);
+  EXPECT_EQ(Pak_DelAttr_Text(p, 1, 0, 0, nullptr, 0), -1);
+  EXPECT_EQ(Pak_DelAttr_Int(nullptr, 1, 0, 0, 1, 0), -1);
+  EXPECT_EQ(Pak_DelAttr_Address(nullptr, 1, 0, 0, 1, 0), -1);
+  EXPECT_EQ(Pak_DelAttr_Octets(nullptr, 1, 0, 0, buffer, 1, 0), -1);
+  EXPECT_EQ(Pak_DelAttr_Octets(p, 1, 0, 0, nullptr, 1, 0), -1);
+  // Queries on a packet without attributes find nothing.
+  EXPECT_EQ(Pak_GetAttr_Text(p, 1, 0, 0, 0, text), 1);
+  EXPECT_EQ(Pak_DelAttr_ByCode(p, 1, 0, 0, 0), 1);
+  EXPECT_EQ(PacketInitial(nullptr, "x", nullptr), -1);
+  EXPECT_EQ(PacketChangeServer(nullptr, nullptr), 1);
+  PacketEnd(nullptr);
+  RadiusHandle *none = nullptr;
+  PacketEnd(&none);
+  EXPECT_EQ(PacketSendRec(nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr), -1);
+  Pak_FreeRadPak(p);
+}
+
+}  // namespace

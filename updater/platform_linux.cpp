@@ -27,19 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The kernel appends this to /proc/PID/exe when the program file was
-// replaced or removed after the start; the process still runs that program.
-constexpr const char kDeletedSuffix[] = " (deleted)";
-
-std::string StripDeletedSuffix(std::string target) {
-    const std::string suffix = kDeletedSuffix;
-    if (target.size() >= suffix.size() &&
-        target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0) {
-        target.resize(target.size() - suffix.size());
-    }
-    return target;
-}
-
 // Parses a /proc entry name; false for entries that are not processes.
 bool ParseProcessId(const std::string& name, pid_t& pid) {
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
@@ -63,7 +50,7 @@ std::string ProgramFileName(const fs::path& processEntry) {
     if (error) {
         return {};
     }
-    return fs::path(StripDeletedSuffix(target.string())).filename().string();
+    return target.filename().string();
 }
 
 class LinuxPlatform final : public UpdatePlatform {

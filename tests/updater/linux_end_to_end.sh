@@ -40,7 +40,6 @@ main_program_pids() {
   for entry in /proc/[0-9]*; do
     [ -O "$entry" ] || continue
     target="$(readlink "$entry/exe" 2>/dev/null)" || continue
-    target="${target% (deleted)}"
     [ "${target##*/}" = Pellacord.exe ] && echo "${entry#/proc/}"
   done
 }

@@ -76,8 +76,15 @@ build_win64() {
   record win64 $rc "(x86_64 Windows build under wine64; $(ctest_counts "$d" 2>/dev/null))"
 }
 
+# Further builds live in scripts/stages/*.sh: each defines build_<name> and
+# appends <name> to default_builds.
+default_builds=(native sanitize mingw32 win64)
+for stage in "$root"/scripts/stages/*.sh; do
+  [ -f "$stage" ] && source "$stage"
+done
+
 builds=("$@")
-[ ${#builds[@]} -eq 0 ] && builds=(native sanitize mingw32 win64)
+[ ${#builds[@]} -eq 0 ] && builds=("${default_builds[@]}")
 for b in "${builds[@]}"; do
   echo "=== build $b ==="
   "build_$b"

@@ -26,10 +26,11 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The Debian FreeRADIUS package starts a system service; our tests run
-# private instances on their own ports, so keep the stock one out of the way.
-if command -v systemctl >/dev/null 2>&1; then
-  systemctl stop freeradius >/dev/null 2>&1 || true
+# The Debian FreeRADIUS package may start the system's own service; the tests
+# run private servers on their own ports and never need it.
+if command -v invoke-rc.d >/dev/null 2>&1; then
+  invoke-rc.d freeradius stop >/dev/null 2>&1 || true
+elif command -v service >/dev/null 2>&1; then
+  service freeradius stop >/dev/null 2>&1 || true
 fi
-pkill -x freeradius >/dev/null 2>&1 || true
 exit 0

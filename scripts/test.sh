@@ -61,6 +61,10 @@ wine_prefix() { # dir: a private, display-less wine prefix for the Windows tests
     /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
     /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f </dev/null >/dev/null 2>&1
     /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+    # The server that set the prefix up keeps a desktop without the null
+    # driver; a new one lets programs create windows.
+    /usr/lib/wine/wineserver64 -k </dev/null >/dev/null 2>&1
+    /usr/lib/wine/wineserver64 -w </dev/null >/dev/null 2>&1
     touch "$WINEPREFIX/.kit-ready"
   fi
   /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1

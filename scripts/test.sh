@@ -27,7 +27,7 @@ configure_build() { # dir extra-cmake-args...
 }
 
 run_ctest() { # dir
-  (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300) 2>&1 | tee "$1.ctest.log" | grep -Ev '^ +[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'
+  (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300) 2>&1 | tee "$1.ctest.log" | grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'
   return "${PIPESTATUS[0]}"
 }
 

@@ -22,6 +22,7 @@ import hashlib
 import json
 import os
 import struct
+import shlex
 import subprocess
 import sys
 import unittest
@@ -45,7 +46,9 @@ CISCO, KIT = 9, 32473
 # ---- driving radlink-pak-tool ------------------------------------------------
 
 def run_tool(args, stdin=""):
-    result = subprocess.run([TOOL] + args, input=stdin.encode("utf-8"),
+    # A 32-bit build runs the tool under an emulator (qemu-i386).
+    emulator = shlex.split(os.environ.get("RADLINK_PAK_TOOL_EMULATOR", ""))
+    result = subprocess.run(emulator + [TOOL] + args, input=stdin.encode("utf-8"),
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
     if result.returncode != 0:
         raise AssertionError("radlink-pak-tool %s failed (%d): %s" % (

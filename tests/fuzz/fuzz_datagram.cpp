@@ -1,0 +1,161 @@
+// Fuzz target: received datagrams through Pak_FromRawPak, every query export
+// on the packet, a copy, and the copy encoded again.
+//
+// The input is the datagram. Pak_FromRawPak's contract is that the buffer
+// holds at least 20 octets and as many as the Length field says, so the
+// target pads a short input to 20 octets and lowers a Length field that
+// claims more than the buffer holds to the buffer's size. A Length above
+// 4096 stays: the library must refuse it without reading further.
+//
+// Round trip: every attribute that encoding writes as it was received (not
+// User-Password, which is hidden again; not an empty value or type 255, which
+// encoding leaves out) comes back in order and octet for octet, under the same
+// code and identifier.
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "radlink_fuzz_support.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 20;
+constexpr std::size_t kMaxReceived = 4096;
+constexpr uint8_t kUserPassword = 2;
+
+// Standard attributes of every type and vendors of each layout: one-octet
+// vendor types with a length octet, four-octet types, and a layout without a
+// length octet.
+const char kDictionary[] =
+    "ATTRIBUTE User-Name 1 text\n"
+    "ATTRIBUTE User-Password 2 string\n"
+    "ATTRIBUTE NAS-IP-Address 4 address\n"
+    "ATTRIBUTE NAS-Port 5 integer\n"
+    "ATTRIBUTE Service-Type 6 integer\n"
+    "ATTRIBUTE Reply-Message 18 text\n"
+    "ATTRIBUTE State 24 string\n"
+    "ATTRIBUTE Class 25 string\n"
+    "ATTRIBUTE Vendor-Specific 26 string\n"
+    "ATTRIBUTE Session-Timeout 27 integer\n"
+    "ATTRIBUTE Event-Timestamp 55 time\n"
+    "VALUE Service-Type Login-User 1\n"
+    "VALUE Service-Type Framed-User 2\n"
+    "VENDORTYPESIZE 9 1 standard\n"
+    "VENDORATTR 9 Cisco-AVPair 1 text\n"
+    "VENDORTYPESIZE 32473 1 standard\n"
+    "VENDORATTR 32473 Kit-Level 0x01 integer\n"
+    "VENDORATTR 32473 Kit-Gateway 0x02 address\n"
+    "VENDORATTR 32473 Kit-Note 3 text\n"
+    "VENDORATTR 32473 Kit-Token 4 string\n"
+    "VENDORATTR 32473 Kit-Since 5 time\n"
+    "VENDORTYPESIZE 429 4 standard\n"
+    "VENDORATTR 429 Wide-Level 1 integer\n"
+    "VENDORATTR 429 Wide-Name 0x10000 text\n"
+    "VENDORTYPESIZE 5567 1 custom\n"
+    "VENDORATTR 5567 Bare-Level 1 integer\n"
+    "VENDORATTR 5567 Bare-Name 2 text\n"
+    "VENDORTYPESIZE 6527 4 custom\n"
+    "VENDORATTR 6527 Bare-Wide 7 address\n";
+
+struct WireAttr {
+  uint8_t type;
+  std::vector<uint8_t> value;
+  bool operator==(const WireAttr &other) const { return type == other.type && value == other.value; }
+};
+
+// The attributes within a datagram's Length, as the wire grammar reads them;
+// false when one is malformed.
+bool WireAttrs(const uint8_t *datagram, std::size_t length, std::vector<WireAttr> *out) {
+  out->clear();
+  std::size_t at = kHeaderSize;
+  while (at < length) {
+    if (length - at < 2) return false;
+    const uint8_t len = datagram[at + 1];
+    if (len < 2 || len > length - at) return false;
+    out->push_back({datagram[at], std::vector<uint8_t>(datagram + at + 2, datagram + at + len)});
+    at += len;
+  }
+  return true;
+}
+
+// The attributes encoding writes unchanged.
+std::vector<WireAttr> Unchanged(std::vector<WireAttr> attrs) {
+  std::vector<WireAttr> kept;
+  for (auto &attr : attrs)
+    if (attr.type != kUserPassword && attr.type != 255 && !attr.value.empty()) kept.push_back(std::move(attr));
+  return kept;
+}
+
+void CheckEncodedCopy(const RadPak *received, const std::vector<uint8_t> &datagram, std::size_t length) {
+  RadPak *copy = Pak_Copypacket(received);
+  FUZZ_CHECK(copy != nullptr);
+  FUZZ_CHECK(Pak_GetPacketAttrCount(copy) == Pak_GetPacketAttrCount(received));
+  FUZZ_CHECK(std::strcmp(Pak_GetSecret(copy), Pak_GetSecret(received)) == 0);
+
+  std::vector<uint8_t> out(RADLINK_MAX_DATAGRAM);
+  int32_t written = -1;
+  const int32_t encoded = Pak_CreateRawPak_Buffer(copy, out.data(), &written, -1);
+  FUZZ_CHECK(encoded == 0 || encoded == 1);
+  if (encoded == 0) {
+    FUZZ_CHECK(written >= static_cast<int32_t>(kHeaderSize) && written <= RADLINK_MAX_DATAGRAM);
+    const auto size = static_cast<std::size_t>(written);
+    FUZZ_CHECK(((std::size_t{out[2]} << 8) | out[3]) == size);
+    FUZZ_CHECK(out[0] == datagram[0] && out[1] == datagram[1]);
+    std::vector<WireAttr> before, after;
+    FUZZ_CHECK(WireAttrs(datagram.data(), length, &before));
+    FUZZ_CHECK(WireAttrs(out.data(), size, &after));
+    FUZZ_CHECK(Unchanged(before) == Unchanged(after));
+
+    // What the library wrote, it reads back.
+    out.resize(size);
+    RadPak *again = Pak_FromRawPak(out.data(), nullptr);
+    FUZZ_CHECK(again != nullptr);
+    FUZZ_CHECK(Pak_GetPacketAttrCount(again) == static_cast<int32_t>(after.size()));
+    Pak_FreeRadPak(again);
+  } else {
+    FUZZ_CHECK(written > RADLINK_MAX_DATAGRAM);  // the only refusal without a random source failing
+  }
+  fuzz::DeleteEverything(copy);
+  FUZZ_CHECK(Pak_GetPacketAttrCount(copy) == 0);
+  Pak_FreeRadPak(copy);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+  static const bool ready = [] {
+    fuzz::QuietRadlink();
+    Pak_SetDictionaryBuffer(kDictionary);
+    return Packinterface_init() == 0;
+  }();
+  FUZZ_CHECK(ready);
+
+  // Exactly the octets the contract requires, so reading past them is seen.
+  std::vector<uint8_t> datagram(data, data + size);
+  if (datagram.size() < kHeaderSize) datagram.resize(kHeaderSize, 0);
+  std::size_t length = (std::size_t{datagram[2]} << 8) | datagram[3];
+  if (length <= kMaxReceived && length > datagram.size()) {
+    length = datagram.size();
+    if (length > kMaxReceived) {
+      length = kMaxReceived;
+      datagram.resize(length);
+    }
+    datagram[2] = static_cast<uint8_t>(length >> 8);
+    datagram[3] = static_cast<uint8_t>(length);
+  }
+
+  // An odd identifier decodes without a secret (the fallback one is used).
+  const char *secret = (datagram[1] & 1) ? nullptr : "s3cret";
+  RadPak *packet = Pak_FromRawPak(datagram.data(), secret);
+  std::vector<WireAttr> wire;
+  const bool wellFormed = length <= kMaxReceived && WireAttrs(datagram.data(), length < kHeaderSize ? kHeaderSize : length, &wire);
+  FUZZ_CHECK((packet != nullptr) == wellFormed);
+  if (packet == nullptr) return 0;
+
+  FUZZ_CHECK(Pak_GetType(packet) == datagram[0] && Pak_GetId(packet) == datagram[1]);
+  FUZZ_CHECK(Pak_GetPacketAttrCount(packet) == static_cast<int32_t>(wire.size()));
+  fuzz::QueryEverything(packet);
+  CheckEncodedCopy(packet, datagram, length < kHeaderSize ? kHeaderSize : length);
+  Pak_FreeRadPak(packet);
+  return 0;
+}

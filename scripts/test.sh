@@ -46,11 +46,17 @@ build_sanitize() {
   record sanitize $rc "($(ctest_counts "$d" 2>/dev/null))"
 }
 
+# The shipped build: 32-bit Windows DLLs, import libraries, headers and the
+# updater collected into one install folder, export tables checked there.
 build_mingw32() {
   local d="$out/mingw32"
-  configure_build "$d" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" -DKIT_BUILD_TESTS=OFF \
-    && bash scripts/check-exports.sh "$d"; local rc=$?
-  record mingw32 $rc "(32-bit Windows DLLs built, export tables checked)"
+  rm -rf "$d/install"
+  configure_build "$d" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
+      -DKIT_BUILD_TESTS=OFF -DKIT_BUILD_EXAMPLES=OFF -DCMAKE_INSTALL_PREFIX="$d/install" \
+    && cmake --install "$d" >/dev/null \
+    && bash scripts/check-install.sh "$d/install" \
+    && bash scripts/check-exports.sh "$d/install"; local rc=$?
+  record mingw32 $rc "(32-bit Windows DLLs, import libraries, headers and updater installed; export tables checked)"
 }
 
 wine_prefix() { # dir: a private, display-less wine prefix for the Windows tests

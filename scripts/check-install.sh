@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Checks the shipped install folder of the 32-bit Windows build: every
+# artifact is there, and each program and DLL is a 32-bit Windows image that
+# needs no MinGW runtime DLL.
+# Usage: scripts/check-install.sh INSTALL_DIR
+set -uo pipefail
+dir="$1"
+objdump="${OBJDUMP:-i686-w64-mingw32-objdump}"
+rc=0
+for f in bin/radlink.dll bin/msgkit.dll bin/PellacordUpdate.exe lib/libradlink.dll.a lib/libmsgkit.dll.a \
+         include/radlink.h include/msgkit.h include/msgkit_export.h; do
+  if [ ! -f "$dir/$f" ]; then echo "install folder lacks $f"; rc=1; fi
+done
+for f in bin/radlink.dll bin/msgkit.dll bin/PellacordUpdate.exe; do
+  [ -f "$dir/$f" ] || continue
+  if ! "$objdump" -f "$dir/$f" | grep -q 'file format pei-i386'; then
+    echo "$f is not a 32-bit Windows image"; rc=1
+  fi
+  if "$objdump" -p "$dir/$f" | grep -Ei 'DLL Name: (libgcc|libstdc|libwinpthread)'; then
+    echo "$f needs a MinGW runtime DLL"; rc=1
+  fi
+done
+[ $rc -eq 0 ] && echo "install folder complete: $(cd "$dir" && find . -type f | sort | tr '\n' ' ')"
+exit $rc

@@ -190,7 +190,8 @@ inline void CheckReading(TKVSet *set, const std::vector<Pair> &pairs) {
   for (const Pair &p : pairs) {
     const bool unique = keys.count(p.key) == 1;
     CheckTypedGet(set, p, unique);
-    std::vector<uint8_t> exact(std::max<std::size_t>(p.value.size(), 1));
+    // Exact room for the pair; the first pair with a key held twice may be larger.
+    std::vector<uint8_t> exact(unique ? std::max<std::size_t>(p.value.size(), 1) : largest);
     int32_t gotType = 0;
     uint32_t gotSize = 0;
     FUZZ_CHECK(TKVSet_Get(set, p.key, &gotType, &gotSize, exact.data()) == TKV_OK);

@@ -69,7 +69,9 @@ void CheckNestedSets(TKVSet *a, const std::vector<Pair> &pairs, int depth) {
     if (p.type != TKVType_ByteArray || p.value.empty() || p.value[0] != 0xFF) continue;
     SetPtr inner = NewSet();
     const int32_t result = TKVSet_GetKVSet(a, p.key, inner.get());
-    FUZZ_CHECK(result == TKV_OK || result == TKV_ERR_FORMAT);
+    // A key held twice finds its newest pair, which may have another type.
+    const auto holders = std::count_if(pairs.begin(), pairs.end(), [&](const Pair &q) { return q.key == p.key; });
+    FUZZ_CHECK(result == TKV_OK || result == TKV_ERR_FORMAT || (holders > 1 && result == TKV_ERR_TYPE));
     if (result == TKV_OK) CheckDecodedSet(inner.get(), depth + 1);
     else FUZZ_CHECK(TKVSet_isEmpty(inner.get()) == 1);
   }

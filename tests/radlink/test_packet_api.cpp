@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -95,10 +95,22 @@ TEST(PacketFrame, Versions) {
   } cases[] = {{1, 1, 0}, {1, 0, 1}, {1, -3, 1}, {1, 2, -1}, {2, 1, -1}, {0, 1, -1}};
   for (const auto &c : cases)
     EXPECT_EQ(Pak_VerCheck(c.major, c.minor), c.expected) << c.major << "." << c.minor;
+  // "1.1 alpha23 Creation date: Mar  3 2006 14:55:13"
   const std::string info = Pak_VersionInfo();
-  EXPECT_TRUE(std::regex_match(info, std::regex("1\\.1 alpha23 Creation date: [A-Z][a-z]{2} [ 1-3][0-9] "
-                                                "[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}")))
-      << info;
+  const std::string prefix = "1.1 alpha23 Creation date: ";
+  ASSERT_EQ(info.compare(0, prefix.size(), prefix), 0) << info;
+  const std::string date = info.substr(prefix.size());
+  const std::string shape = "Aaa _9 9999 99:99:99";  // A upper, a lower, 9 digit, _ blank or digit
+  ASSERT_EQ(date.size(), shape.size()) << info;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const char c = date[i];
+    const bool ok = shape[i] == 'A' ? std::isupper(static_cast<unsigned char>(c)) != 0
+                    : shape[i] == 'a' ? std::islower(static_cast<unsigned char>(c)) != 0
+                    : shape[i] == '9' ? std::isdigit(static_cast<unsigned char>(c)) != 0
+                    : shape[i] == '_' ? (c == ' ' || std::isdigit(static_cast<unsigned char>(c)) != 0)
+                                      : c == shape[i];
+    EXPECT_TRUE(ok) << "position " << i << " of " << info;
+  }
 }
 
 TEST(PacketFrame, SecretsFallBackToTheLibrarySetting) {

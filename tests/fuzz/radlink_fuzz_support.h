@@ -16,6 +16,8 @@ namespace fuzz {
 // Diagnostics would drown the fuzzer's own output and slow it down.
 inline void QuietRadlink() { radlink::SetShowFlag(0); }
 
+constexpr int32_t kTypedQueryAttrs = 32;
+
 // Exact-size heap buffers for the fixed sizes the header states.
 struct QueryBuffers {
   std::vector<char> text = std::vector<char>(RADLINK_ATTR_BUFFER);
@@ -62,11 +64,13 @@ inline std::vector<IndexedAttr> QueryEverything(const RadPak *packet) {
     seen.push_back(attr);
 
     // The typed queries by the attribute's own key, at every index that can
-    // match and one past.
+    // match and one past; for the first attributes only, so that a datagram
+    // of two thousand empty attributes stays fast to check.
     const auto code = static_cast<int32_t>(attr.code);
     const auto vendorId = static_cast<int32_t>(attr.vendorId);
     const auto vendorType = static_cast<int32_t>(attr.vendorType);
-    for (uint32_t k = 0; k <= static_cast<uint32_t>(count); ++k) {
+    if (i >= kTypedQueryAttrs) continue;
+    for (uint32_t k = 0; k <= static_cast<uint32_t>(count) && k <= static_cast<uint32_t>(kTypedQueryAttrs); ++k) {
       b.text.assign(b.text.size(), '\x55');
       const int32_t text = Pak_GetAttr_Text(packet, code, vendorId, vendorType, k, b.text.data());
       if (text == 0) FUZZ_CHECK(Terminated(b.text));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "core/secure.h"
 #include "engine/log.h"
 #include "engine/message_log.h"
 
@@ -126,6 +127,7 @@ bool ReadWholeFile(const std::string &path, std::string *text) {
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, n);
   std::fclose(file);
+  SecureWipe(buffer, sizeof buffer);
   // Read as text: a carriage return and line feed pair is one line feed.
   std::string out;
   out.reserve(text->size());
@@ -133,6 +135,7 @@ bool ReadWholeFile(const std::string &path, std::string *text) {
     if ((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n') continue;
     out.push_back((*text)[i]);
   }
+  SecureWipe(*text);
   *text = std::move(out);
   return true;
 }
@@ -184,6 +187,11 @@ int32_t Initial(RadiusHandle **outHandle, const char *fileName, char *errText) {
   }
 
   std::string file;
+  // The file text holds the shared secrets: wipe it on every way out.
+  struct WipeFile {
+    std::string &text;
+    ~WipeFile() { SecureWipe(text); }
+  } wipe{file};
   if (!ReadWholeFile(name, &file)) {
     log.Report(errText, Format("config file \"%s\" is not exist !!!", name.c_str()));
     return -1;

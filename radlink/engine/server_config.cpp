@@ -71,7 +71,6 @@ namespace {
 enum class LineOutcome { kOk, kMalformed };
 
 LineOutcome ApplySetting(ServerConfig *config, std::string_view key, std::string_view value) {
-  const std::string valueText(value);
   if (EqualsIgnoreCase(key, "SERVER-IP")) {
     if (!config->SetServerIp(value)) return LineOutcome::kMalformed;
   } else if (EqualsIgnoreCase(key, "SECRET")) {
@@ -103,6 +102,11 @@ std::unique_ptr<ServerConfig> ParseServerConfig(const char *text, std::size_t si
   auto config = std::make_unique<ServerConfig>();
   TextCursor cursor{std::string_view(text, size)};
   std::string line;
+  // The lines hold the shared secret: wipe the copy on every way out.
+  struct WipeLine {
+    std::string &text;
+    ~WipeLine() { SecureWipe(text); }
+  } wipe{line};
   int32_t lineNumber = 0;
   while (ReadLine(&line, &cursor)) {
     ++lineNumber;

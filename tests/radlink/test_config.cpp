@@ -209,6 +209,17 @@ TEST_F(AttributeLines, FormatErrorsAndRefusalsMaskPasswords) {
   EXPECT_STREQ(err.data(), "have not initial radius handle .......\n\n");
 }
 
+TEST_F(AttributeLines, OverlongTokensAreRefusedAndMessagesStayWithinTheBuffer) {
+  std::string message;
+  const std::string longValue = "Reply-Message = " + std::string(600, 'v') + "\n";
+  EXPECT_EQ(Add(longValue.c_str(), &message), -1);
+  EXPECT_EQ(message.rfind("attribute setting format error : \n\t", 0), 0u);
+  EXPECT_EQ(handle_.requestPacket->AttrCount(), 0u);
+  const std::string huge = std::string(3000, 'N') + " = x\n";
+  EXPECT_EQ(Add(huge.c_str(), &message), -1);
+  EXPECT_LE(message.size(), static_cast<size_t>(kMessageSize - 1));
+}
+
 TEST_F(AttributeLines, RefusedPasswordNeverPrintsItsValue) {
   // A dictionary whose User-Password is an integer makes the value refuse.
   handle_.dictionary = nullptr;

@@ -11,28 +11,50 @@
 
 namespace radlink {
 
-long SendDatagram(platform::Socket socket, const Endpoint &to, const uint8_t *data,
-                  std::size_t length, long waitSeconds) {
+namespace {
+
+enum class Direction { kWrite, kRead };
+
+// Waits until the socket is ready, with the diagnostics of the exchange.
+// False after a time-out or a failed wait.
+bool WaitReady(platform::Socket socket, long waitSeconds, Direction direction) {
   const int number = platform::SocketNumber(socket);
   for (;;) {
-    const platform::Wait wait = platform::WaitWritable(socket, waitSeconds);
-    if (wait == platform::Wait::kTimeout) {
-      LogPrint("Timeout writing to socket %d!\n", number);
-      return -1;
+    const platform::Wait wait = direction == Direction::kWrite
+                                    ? platform::WaitWritable(socket, waitSeconds)
+                                    : platform::WaitReadable(socket, waitSeconds);
+    switch (wait) {
+      case platform::Wait::kReady:
+        return true;
+      case platform::Wait::kTimeout:
+        if (direction == Direction::kWrite) {
+          LogPrint("Timeout writing to socket %d!\n", number);
+        } else {
+          LogPrint("Timeout reading from socket %d!\n", number);
+        }
+        return false;
+      case platform::Wait::kInterrupted:
+        if (direction == Direction::kRead) continue;  // an interrupted read wait starts again
+        LogPrint("Error in select socket %d!\n", number);
+        return false;
+      case platform::Wait::kFailed:
+        LogPrint("Error in select socket %d!\n", number);
+        return false;
+      case platform::Wait::kNotReady:
+        LogPrint("Spurious return from select!\n");
+        continue;
     }
-    if (wait == platform::Wait::kFailed || wait == platform::Wait::kInterrupted) {
-      LogPrint("Error in select socket %d!\n", number);
-      return -1;
-    }
-    if (wait == platform::Wait::kNotReady) {
-      LogPrint("Spurious return from select!\n");
-      continue;
-    }
-    break;
   }
+}
+
+}  // namespace
+
+long SendDatagram(platform::Socket socket, const Endpoint &to, const uint8_t *data,
+                  std::size_t length, long waitSeconds) {
+  if (!WaitReady(socket, waitSeconds, Direction::kWrite)) return -1;
   const long sent = platform::SendTo(socket, data, length, to.address, to.port);
   if (sent != static_cast<long>(length)) {
-    LogPrint("Error in writing socket %d!\n", number);
+    LogPrint("Error in writing socket %d!\n", platform::SocketNumber(socket));
     return -1;
   }
   return sent;
@@ -40,24 +62,8 @@ long SendDatagram(platform::Socket socket, const Endpoint &to, const uint8_t *da
 
 long ReceiveDatagram(platform::Socket socket, Endpoint *from, uint8_t *buffer, std::size_t size,
                      long waitSeconds) {
+  if (!WaitReady(socket, waitSeconds, Direction::kRead)) return -1;
   const int number = platform::SocketNumber(socket);
-  for (;;) {
-    const platform::Wait wait = platform::WaitReadable(socket, waitSeconds);
-    if (wait == platform::Wait::kTimeout) {
-      LogPrint("Timeout reading from socket %d!\n", number);
-      return -1;
-    }
-    if (wait == platform::Wait::kInterrupted) continue;
-    if (wait == platform::Wait::kFailed) {
-      LogPrint("Error in select socket %d!\n", number);
-      return -1;
-    }
-    if (wait == platform::Wait::kNotReady) {
-      LogPrint("Spurious return from select!\n");
-      continue;
-    }
-    break;
-  }
   // One octet more than size shows a datagram that is too large.
   uint8_t scratch[kMaxDatagram + 1];
   const std::size_t capacity = size < kMaxDatagram ? size : kMaxDatagram;

@@ -97,10 +97,27 @@ builds=("$@")
 [ ${#builds[@]} -eq 0 ] && builds=("${default_builds[@]}")
 for b in "${builds[@]}"; do
   echo "=== build $b ==="
+  rm -f "$out/$b.ctest.log"
   "build_$b"
 done
 
 echo
 echo "=== summary ==="
 for line in "${summary[@]}"; do echo "$line"; done
+
+# One closing line over every ctest run of this invocation.
+passed=0
+failed=0
+for b in "${builds[@]}"; do
+  log="$out/$b.ctest.log"
+  [ -f "$log" ] || continue
+  counts="$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)"
+  [ -n "$counts" ] || continue
+  f="$(echo "$counts" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/')"
+  t="$(echo "$counts" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/')"
+  passed=$((passed + t - f))
+  failed=$((failed + f))
+done
+[ $status -ne 0 ] && [ $failed -eq 0 ] && failed=1  # a build that failed before its tests ran
+echo "tests: $passed passed, $failed failed"
 exit $status

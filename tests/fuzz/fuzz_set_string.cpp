@@ -10,6 +10,7 @@
 //   TKVSet_GetKVSet reversed, as decode(E1) does; TKVSet_Copy reverses.
 // A ByteArray that decodes as a set string is checked the same way, nested
 // up to a few levels.
+#include <cstddef>
 #include <memory>
 
 #include "msgkit_fuzz_support.h"
@@ -119,6 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   // Written again in input order, the set string is the input's declared
   // octets (StringArray slots, written as zeros, aside).
   if (!HoldsStringArray(fuzz::Pairs(set.get())))
-    FUZZ_CHECK(std::equal(e2.begin(), e2.end(), input.begin(), input.begin() + declared));
+    FUZZ_CHECK(std::equal(e2.begin(), e2.end(), input.begin(), input.begin() + static_cast<std::ptrdiff_t>(declared)));
   return 0;
 }

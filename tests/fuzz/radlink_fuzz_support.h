@@ -3,6 +3,7 @@
 // every query export of a packet.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ inline std::vector<IndexedAttr> QueryEverything(const RadPak *packet) {
     FUZZ_CHECK(byIndex == 0 || byIndex == 1 || byIndex == -1);
     if (i >= 0 && i < count && byIndex == 0) {
       FUZZ_CHECK(length <= b.octets.size());
-      attr.data.assign(b.octets.begin(), b.octets.begin() + length);
+      attr.data.assign(b.octets.begin(), b.octets.begin() + static_cast<std::ptrdiff_t>(length));
     }
     b.name.assign(b.name.size(), '\x55');
     b.value.assign(b.value.size(), '\x55');

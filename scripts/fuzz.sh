@@ -36,8 +36,8 @@ mkdir -p "$build"
 if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
      -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
      -DKIT_BUILD_FUZZERS=ON -DKIT_SANITIZE=address,undefined -DKIT_WITH_UPDATER=OFF \
-     >"$build.configure.log" 2>&1; then
-  cat "$build.configure.log"; exit 1
+     >"$build/fuzz-configure.log" 2>&1; then
+  cat "$build/fuzz-configure.log"; exit 1
 fi
 cmake --build "$build" -j "$jobs" --target fuzzers 2>&1 | tail -n 40
 [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz build failed"; exit 1; }

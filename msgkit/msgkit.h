@@ -170,8 +170,9 @@ MSGKIT_API int32_t TKVSet_PutStringArray(TKVSet* set, int32_t key, const char* c
 MSGKIT_API int32_t TKVSet_Put(TKVSet* set, int32_t key, int32_t type, uint32_t size, const void* value);
 
 /* ---- Gets: TKV_OK, TKV_ERR_NOT_FOUND, TKV_ERR_TYPE (no conversion between
- * types), TKV_ERR_FORMAT when the stored value does not fit its type (only
- * possible after TKVSet_Put). Outputs are written only on TKV_OK. A lookup
+ * types), TKV_ERR_FORMAT when the stored value does not fit its type (a
+ * value stored with TKVSet_Put, or a scalar of another size read from a set
+ * string, which keeps value bytes as they came). Outputs are written only on TKV_OK. A lookup
  * leaves the cursor on the pair found, or at the end after a miss. ---- */
 
 MSGKIT_API int32_t TKVSet_GetByte(TKVSet* set, int32_t key, uint8_t* value);
@@ -226,7 +227,7 @@ MSGKIT_API int32_t TKVSet_KVSet2String(TKVSet* set, uint8_t* buffer, int32_t cap
  * read. The decoded set lists the pairs in reverse input order. */
 MSGKIT_API int32_t TKVSet_String2KVSet(TKVSet* set, const uint8_t* input, int32_t length);
 /* Writes a text dump; the caller provides room for all of it (about
- * 60 + per pair 80 + 3 per value byte). Nothing happens for null arguments. */
+ * 60 + per pair 90 + 3 per value byte). Nothing happens for null arguments. */
 MSGKIT_API void TKVSet_printLog(TKVSet* set, char* text);
 /* Stores other's set string (plus one spare byte) as a ByteArray under key;
  * TKV_ERR_FORMAT and no change when other cannot be encoded. */

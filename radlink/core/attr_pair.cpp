@@ -190,6 +190,13 @@ DataPart PairData(const AttrPair *pair) {
   return part;
 }
 
+std::string_view DataText(const DataPart &data) {
+  if (data.data == nullptr) return {};
+  const char *chars = reinterpret_cast<const char *>(data.data);
+  const void *zero = std::memchr(chars, 0, data.size);
+  return std::string_view(chars, zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - chars) : data.size);
+}
+
 const DictAttr *PairEntry(const AttrPair *pair, const Dictionary *dict) {
   if (pair == nullptr) return nullptr;
   if (pair->code == kVendorSpecific) {
@@ -220,12 +227,9 @@ bool AttrValueText(const AttrPair *pair, const Dictionary *dict, std::string *te
   if (entry == nullptr) return false;
   const DataPart data = PairData(pair);
   switch (entry->type) {
-    case kTypeText: {
-      const uint8_t *end = data.data ? static_cast<const uint8_t *>(std::memchr(data.data, 0, data.size)) : nullptr;
-      const std::size_t n = end ? static_cast<std::size_t>(end - data.data) : data.size;
-      text->assign(reinterpret_cast<const char *>(data.data ? data.data : TextBytes("")), n);
+    case kTypeText:
+      text->assign(DataText(data));
       return true;
-    }
     case kTypeString:
       if (data.size == 0) return false;
       text->assign(reinterpret_cast<const char *>(data.data), data.size);

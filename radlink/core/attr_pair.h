@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/rad_pak.h"
 
@@ -47,6 +48,8 @@ struct DataPart {
   std::size_t size = 0;
 };
 DataPart PairData(const AttrPair *pair);
+// The data part read as text: its octets up to the first zero octet.
+std::string_view DataText(const DataPart &data);
 
 // The dictionary entry that names the pair, or nullptr.
 const DictAttr *PairEntry(const AttrPair *pair, const Dictionary *dict);

@@ -59,11 +59,9 @@ int32_t GetText(const RadPak *packet, Key key, uint32_t index, char *text) {
   text[0] = '\0';
   const AttrPair *pair = FindKeyed(packet, key, index);
   if (pair == nullptr) return 1;
-  const DataPart data = PairData(pair);
-  std::size_t n = 0;
-  while (n < data.size && data.data[n] != 0) ++n;
-  if (n) std::memcpy(text, data.data, n);
-  text[n] = '\0';
+  const std::string_view value = DataText(PairData(pair));
+  if (!value.empty()) std::memcpy(text, value.data(), value.size());
+  text[value.size()] = '\0';
   return 0;
 }
 
@@ -156,13 +154,9 @@ int32_t DeleteByCode(RadPak *packet, Key key, uint32_t index) {
 
 int32_t DeleteText(RadPak *packet, Key key, const char *text, uint32_t index) {
   if (text == nullptr) return -1;
-  const std::size_t n = std::strlen(text);
+  const std::string_view wanted(text);
   return DeleteNth(packet, index, [&](const AttrPair &p) {
-    if (!MatchesKey(p, key) || p.type != kTypeText) return false;
-    const DataPart data = PairData(&p);
-    std::size_t len = 0;
-    while (len < data.size && data.data[len] != 0) ++len;
-    return len == n && (n == 0 || std::memcmp(data.data, text, n) == 0);
+    return MatchesKey(p, key) && p.type == kTypeText && DataText(PairData(&p)) == wanted;
   });
 }
 

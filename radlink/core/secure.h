@@ -18,6 +18,18 @@ inline void SecureWipe(std::string &text) {
   text.clear();
 }
 
+// Wipes a text that held a secret when the scope ends, on every way out.
+class ScopedWipe {
+ public:
+  explicit ScopedWipe(std::string &text) : text_(text) {}
+  ~ScopedWipe() { SecureWipe(text_); }
+  ScopedWipe(const ScopedWipe &) = delete;
+  ScopedWipe &operator=(const ScopedWipe &) = delete;
+
+ private:
+  std::string &text_;
+};
+
 // True when a and b hold the same size bytes; time depends on size only.
 inline bool ConstantTimeEqual(const uint8_t *a, const uint8_t *b, std::size_t size) {
   uint8_t diff = 0;

@@ -18,6 +18,25 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+KeySpan LineKey(std::string_view line) {
+  KeySpan key;
+  std::size_t pos = 0;
+  while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+  key.start = pos;
+  while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '=' &&
+         !IsLineEnd(line[pos]))
+    ++pos;
+  key.end = pos;
+  return key;
+}
+
+std::string TrimSpaces(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::string();
+  const std::size_t end = text.find_last_not_of(' ');
+  return std::string(text.substr(start, end - start + 1));
+}
+
 bool ReadLine(std::string *out, TextCursor *cursor) {
   out->clear();
   if (cursor->AtEnd()) return false;

@@ -53,6 +53,17 @@ int32_t ParseDecimal(std::string_view text, bool *hasDigits = nullptr);
 // Hexadecimal the same way, an "0x" prefix allowed.
 uint32_t ParseHex(std::string_view text);
 
+// Where the key of a "key = value" line lies: after leading blanks and tabs,
+// up to a blank, tab, "=" or line end. end is also where the rest begins.
+struct KeySpan {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+KeySpan LineKey(std::string_view line);
+
+// text without its leading and trailing spaces (tabs and line ends stay).
+std::string TrimSpaces(std::string_view text);
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool IsWhiteSpace(char c);
 

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
+#include "engine/result_codes.h"
+
 struct RadiusHandle;
 
 namespace radlink {
-
-constexpr int32_t RC_PARAMETER_ERR = 11;
 
 // 0 added; 11 when an argument is absent or the value does not parse (after
 // "RC_PARAMETER_ERR %s %s !!! \n"); -1 when the handle has no request packet.

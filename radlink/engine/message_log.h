@@ -2,8 +2,6 @@
 // the caller's 2048-octet message buffer can hold (the rest is cut).
 #pragma once
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstddef>
 #include <string>
 
@@ -20,27 +18,11 @@ class MessageLog {
     text_.append(text, 0, text.size() < room ? text.size() : room);
   }
 
-  // printf-style with a fixed format of the library.
-  void Appendf(const char *format, ...)
-#if defined(__GNUC__)
-      __attribute__((format(printf, 2, 3)))
-#endif
-  {
-    char buffer[kMessageSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    Append(buffer);
-  }
-
   // Appends and hands the whole log to ReportMessage.
   void Report(char *errText, const std::string &text) {
     Append(text);
     ReportMessage(errText, text_.c_str());
   }
-
-  void ReportAll(char *errText) const { ReportMessage(errText, text_.c_str()); }
 
   const std::string &text() const { return text_; }
 

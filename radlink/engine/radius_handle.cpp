@@ -7,6 +7,7 @@
 
 #include "core/platform.h"
 #include "core/secure.h"
+#include "core/text_lines.h"
 #include "engine/log.h"
 #include "engine/message_log.h"
 
@@ -112,14 +113,6 @@ void RenewRequestPacket(RadiusHandle *handle) {
 
 namespace {
 
-std::string TrimSpaces(const char *text) {
-  std::string s = text ? text : "";
-  const std::size_t start = s.find_first_not_of(' ');
-  if (start == std::string::npos) return std::string();
-  const std::size_t end = s.find_last_not_of(' ');
-  return s.substr(start, end - start + 1);
-}
-
 bool ReadWholeFile(const std::string &path, std::string *text) {
   std::FILE *file = std::fopen(path.c_str(), "r");
   if (file == nullptr) return false;
@@ -129,14 +122,15 @@ bool ReadWholeFile(const std::string &path, std::string *text) {
   std::fclose(file);
   SecureWipe(buffer, sizeof buffer);
   // Read as text: a carriage return and line feed pair is one line feed.
-  std::string out;
-  out.reserve(text->size());
-  for (std::size_t i = 0; i < text->size(); ++i) {
-    if ((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n') continue;
-    out.push_back((*text)[i]);
+  // Compacted in place, so no second copy of the secrets is made.
+  std::string &t = *text;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') continue;
+    t[kept++] = t[i];
   }
-  SecureWipe(*text);
-  *text = std::move(out);
+  SecureWipe(&t[0] + kept, t.size() - kept);
+  t.resize(kept);
   return true;
 }
 
@@ -177,7 +171,7 @@ int32_t Initial(RadiusHandle **outHandle, const char *fileName, char *errText) {
     return -1;
   }
 
-  std::string name = TrimSpaces(fileName);
+  std::string name = TrimSpaces(fileName ? fileName : "");
   int32_t success = 0;
   if (name.empty()) {
     log.Report(errText, Format("not config file name input, use default config file name \"%s\"",
@@ -187,11 +181,7 @@ int32_t Initial(RadiusHandle **outHandle, const char *fileName, char *errText) {
   }
 
   std::string file;
-  // The file text holds the shared secrets: wipe it on every way out.
-  struct WipeFile {
-    std::string &text;
-    ~WipeFile() { SecureWipe(text); }
-  } wipe{file};
+  const ScopedWipe wipe(file);  // the text holds the shared secrets
   if (!ReadWholeFile(name, &file)) {
     log.Report(errText, Format("config file \"%s\" is not exist !!!", name.c_str()));
     return -1;

@@ -24,14 +24,9 @@ constexpr int32_t kAcctStatusType = 40;
 // The attribute name a line gives (its first token up to a blank, tab or
 // "="), or empty for blank and comment lines.
 std::string_view LineAttributeName(std::string_view line) {
-  std::size_t pos = 0;
-  while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
-  if (pos >= line.size() || line[pos] == '#') return {};
-  const std::size_t start = pos;
-  while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '=' &&
-         line[pos] != '\r' && line[pos] != '\n')
-    ++pos;
-  return line.substr(start, pos - start);
+  const KeySpan key = LineKey(line);
+  if (key.start < line.size() && line[key.start] == '#') return {};
+  return line.substr(key.start, key.end - key.start);
 }
 
 // True when a line of text already names attribute name (whole names,
@@ -46,14 +41,6 @@ bool NamesAttribute(std::string_view text, std::string_view name) {
     start = feed + 1;
   }
   return false;
-}
-
-std::string TrimSpaces(const char *text) {
-  std::string s(text);
-  const std::size_t start = s.find_first_not_of(' ');
-  if (start == std::string::npos) return std::string();
-  const std::size_t end = s.find_last_not_of(' ');
-  return s.substr(start, end - start + 1);
 }
 
 // The third blank-separated token from the first occurrence of name to the

@@ -9,13 +9,9 @@ namespace {
 // says so, keeps the separator characters after it and masks the rest.
 template <typename IsSecret>
 std::string MaskAfterKey(std::string_view line, IsSecret keyIsSecret) {
-  std::size_t pos = 0;
-  while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
-  const std::size_t keyStart = pos;
-  while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '=' &&
-         line[pos] != '\r' && line[pos] != '\n')
-    ++pos;
-  if (!keyIsSecret(line.substr(keyStart, pos - keyStart))) return std::string(line);
+  const KeySpan key = LineKey(line);
+  if (!keyIsSecret(line.substr(key.start, key.end - key.start))) return std::string(line);
+  std::size_t pos = key.end;
   while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '=')) ++pos;
   std::size_t end = line.size();
   if (end > pos && line[end - 1] == '\r') --end;

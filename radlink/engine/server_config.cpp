@@ -102,11 +102,7 @@ std::unique_ptr<ServerConfig> ParseServerConfig(const char *text, std::size_t si
   auto config = std::make_unique<ServerConfig>();
   TextCursor cursor{std::string_view(text, size)};
   std::string line;
-  // The lines hold the shared secret: wipe the copy on every way out.
-  struct WipeLine {
-    std::string &text;
-    ~WipeLine() { SecureWipe(text); }
-  } wipe{line};
+  const ScopedWipe wipe(line);  // the lines hold the shared secret
   int32_t lineNumber = 0;
   while (ReadLine(&line, &cursor)) {
     ++lineNumber;

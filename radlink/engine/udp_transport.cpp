@@ -124,7 +124,7 @@ class ScopedSocket {
 }  // namespace
 
 int32_t ExchangeRequest(RadiusHandle *handle, uint32_t summary[2]) {
-  if (handle == nullptr || !handle->primary || !handle->requestPacket) return 11;  // RC_PARAMETER_ERR
+  if (handle == nullptr || !handle->primary || !handle->requestPacket) return RC_PARAMETER_ERR;
   const ServerConfig &server = *handle->primary;
   RadPak &request = *handle->requestPacket;
 

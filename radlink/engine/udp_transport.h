@@ -6,16 +6,11 @@
 #include <cstdint>
 
 #include "core/platform.h"
+#include "engine/result_codes.h"
 
 struct RadiusHandle;
 
 namespace radlink {
-
-constexpr int32_t RC_ENCODE_ERR = 13;
-constexpr int32_t RC_SOCKET_ERR = 14;
-constexpr int32_t RC_SEND_ERR = 15;
-constexpr int32_t RC_NO_ANSWER = 16;
-constexpr int32_t RC_DECODE_ERR = 17;
 
 struct Endpoint {
   uint32_t address = 0;  // network byte order

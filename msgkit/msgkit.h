@@ -58,43 +58,46 @@ extern "C" {
 
 /* Result codes of every operation that answers one. */
 enum TKVResult {
-    TKV_OK = 0x01600C00,            /* success */
-    TKV_ERR_PARAM = 0x01600C01,     /* a required pointer is null, or a transaction input is shorter than its header */
-    TKV_ERR_FORMAT = 0x01600C02,    /* a set string is malformed, or a stored value does not fit its type */
-    TKV_ERR_TYPE = 0x01600C03,      /* the pair with that key has another type */
-    TKV_ERR_NOT_FOUND = 0x01600C04, /* no pair has that key; for iteration: the set is empty */
-    TKV_ERR_NO_KEY = 0x01600C05,    /* TKVSet_Remove found no pair with that key */
-    TKV_ERR_MEMORY = 0x01600C06,    /* memory ran out; the object is unchanged (or empty after decoding) */
-    TKV_END = 0x01600C08,           /* iteration has passed the last pair */
-    TKV_REPLACED = 0x01600C09       /* a put replaced an existing pair with the same key */
+  TKV_OK = 0x01600C00,        /* success */
+  TKV_ERR_PARAM = 0x01600C01, /* a required pointer is null, or a transaction input is shorter than
+                                 its header */
+  TKV_ERR_FORMAT =
+      0x01600C02, /* a set string is malformed, or a stored value does not fit its type */
+  TKV_ERR_TYPE = 0x01600C03,      /* the pair with that key has another type */
+  TKV_ERR_NOT_FOUND = 0x01600C04, /* no pair has that key; for iteration: the set is empty */
+  TKV_ERR_NO_KEY = 0x01600C05,    /* TKVSet_Remove found no pair with that key */
+  TKV_ERR_MEMORY =
+      0x01600C06,           /* memory ran out; the object is unchanged (or empty after decoding) */
+  TKV_END = 0x01600C08,     /* iteration has passed the last pair */
+  TKV_REPLACED = 0x01600C09 /* a put replaced an existing pair with the same key */
 };
 
 /* Type codes held in TKVPair.type. */
 enum TKVType {
-    TKVType_None = 10,
-    TKVType_Byte = 11,
-    TKVType_Short = 12,
-    TKVType_Int = 13,
-    TKVType_UInt = 14,
-    TKVType_Bool = 15,
-    TKVType_Float = 16,
-    TKVType_Error = 17,
-    TKVType_Status = 18,
-    TKVType_Symbol = 19,
-    TKVType_Time = 20,
-    TKVType_UShort = 21,
-    TKVType_String = 42,
-    TKVType_ByteArray = 61,
-    TKVType_ShortArray = 62,
-    TKVType_IntArray = 63,
-    TKVType_UIntArray = 64,
-    TKVType_BoolArray = 65,
-    TKVType_SymbolArray = 66,
-    TKVType_FloatArray = 67,
-    TKVType_StringArray = 68,
-    TKVType_ErrorArray = 70,
-    TKVType_StatusArray = 71,
-    TKVType_UShortArray = 74
+  TKVType_None = 10,
+  TKVType_Byte = 11,
+  TKVType_Short = 12,
+  TKVType_Int = 13,
+  TKVType_UInt = 14,
+  TKVType_Bool = 15,
+  TKVType_Float = 16,
+  TKVType_Error = 17,
+  TKVType_Status = 18,
+  TKVType_Symbol = 19,
+  TKVType_Time = 20,
+  TKVType_UShort = 21,
+  TKVType_String = 42,
+  TKVType_ByteArray = 61,
+  TKVType_ShortArray = 62,
+  TKVType_IntArray = 63,
+  TKVType_UIntArray = 64,
+  TKVType_BoolArray = 65,
+  TKVType_SymbolArray = 66,
+  TKVType_FloatArray = 67,
+  TKVType_StringArray = 68,
+  TKVType_ErrorArray = 70,
+  TKVType_StatusArray = 71,
+  TKVType_UShortArray = 74
 };
 
 /* One pair, as TKVSet_GetHead shows it. Walk `next` from the head sentinel;
@@ -102,16 +105,16 @@ enum TKVType {
  * sentinel, which holds no data). The list runs from the newest pair to the
  * oldest. */
 typedef struct TKVPair {
-    int32_t key;
-    int32_t type;          /* a TKVType code */
-    uint32_t size;         /* number of value bytes */
-    void* value;           /* the set's own copy; null when size is 0 */
-    struct TKVPair* next;
+  int32_t key;
+  int32_t type;  /* a TKVType code */
+  uint32_t size; /* number of value bytes */
+  void* value;   /* the set's own copy; null when size is 0 */
+  struct TKVPair* next;
 } TKVPair;
 
 /* The 16 bytes a caller attaches to a message; copied, never interpreted. */
 typedef struct CTtranAddress {
-    uint8_t bytes[16];
+  uint8_t bytes[16];
 } CTtranAddress;
 
 #ifdef __cplusplus
@@ -155,7 +158,8 @@ MSGKIT_API int32_t TKVSet_PutTime(TKVSet* set, int32_t key, int32_t value);
 MSGKIT_API int32_t TKVSet_PutString(TKVSet* set, int32_t key, const char* text);
 MSGKIT_API int32_t TKVSet_PutByteArray(TKVSet* set, int32_t key, const uint8_t* items, int32_t n);
 MSGKIT_API int32_t TKVSet_PutShortArray(TKVSet* set, int32_t key, const int16_t* items, int32_t n);
-MSGKIT_API int32_t TKVSet_PutUShortArray(TKVSet* set, int32_t key, const uint16_t* items, int32_t n);
+MSGKIT_API int32_t TKVSet_PutUShortArray(TKVSet* set, int32_t key, const uint16_t* items,
+                                         int32_t n);
 MSGKIT_API int32_t TKVSet_PutIntArray(TKVSet* set, int32_t key, const int32_t* items, int32_t n);
 MSGKIT_API int32_t TKVSet_PutUIntArray(TKVSet* set, int32_t key, const uint32_t* items, int32_t n);
 MSGKIT_API int32_t TKVSet_PutBoolArray(TKVSet* set, int32_t key, const int32_t* items, int32_t n);
@@ -164,10 +168,12 @@ MSGKIT_API int32_t TKVSet_PutSymbolArray(TKVSet* set, int32_t key, const int32_t
 MSGKIT_API int32_t TKVSet_PutErrorArray(TKVSet* set, int32_t key, const int32_t* items, int32_t n);
 MSGKIT_API int32_t TKVSet_PutStatusArray(TKVSet* set, int32_t key, const int32_t* items, int32_t n);
 /* texts[0] must be non-null even when n is 0. */
-MSGKIT_API int32_t TKVSet_PutStringArray(TKVSet* set, int32_t key, const char* const* texts, int32_t n);
+MSGKIT_API int32_t TKVSet_PutStringArray(TKVSet* set, int32_t key, const char* const* texts,
+                                         int32_t n);
 /* Stores any type code and size bytes unchecked; a StringArray must be a
  * well-formed block (convention 7). */
-MSGKIT_API int32_t TKVSet_Put(TKVSet* set, int32_t key, int32_t type, uint32_t size, const void* value);
+MSGKIT_API int32_t TKVSet_Put(TKVSet* set, int32_t key, int32_t type, uint32_t size,
+                              const void* value);
 
 /* ---- Gets: TKV_OK, TKV_ERR_NOT_FOUND, TKV_ERR_TYPE (no conversion between
  * types), TKV_ERR_FORMAT when the stored value does not fit its type (a
@@ -190,20 +196,28 @@ MSGKIT_API int32_t TKVSet_GetString(TKVSet* set, int32_t key, const char** text)
 /* Arrays: the set's own items and their count (size / item width). A pair
  * of size 0 gives a null item pointer and count 0. */
 MSGKIT_API int32_t TKVSet_GetByteArray(TKVSet* set, int32_t key, const uint8_t** items, int32_t* n);
-MSGKIT_API int32_t TKVSet_GetShortArray(TKVSet* set, int32_t key, const int16_t** items, int32_t* n);
-MSGKIT_API int32_t TKVSet_GetUShortArray(TKVSet* set, int32_t key, const uint16_t** items, int32_t* n);
+MSGKIT_API int32_t TKVSet_GetShortArray(TKVSet* set, int32_t key, const int16_t** items,
+                                        int32_t* n);
+MSGKIT_API int32_t TKVSet_GetUShortArray(TKVSet* set, int32_t key, const uint16_t** items,
+                                         int32_t* n);
 MSGKIT_API int32_t TKVSet_GetIntArray(TKVSet* set, int32_t key, const int32_t** items, int32_t* n);
-MSGKIT_API int32_t TKVSet_GetUIntArray(TKVSet* set, int32_t key, const uint32_t** items, int32_t* n);
+MSGKIT_API int32_t TKVSet_GetUIntArray(TKVSet* set, int32_t key, const uint32_t** items,
+                                       int32_t* n);
 MSGKIT_API int32_t TKVSet_GetBoolArray(TKVSet* set, int32_t key, const int32_t** items, int32_t* n);
 MSGKIT_API int32_t TKVSet_GetFloatArray(TKVSet* set, int32_t key, const float** items, int32_t* n);
-MSGKIT_API int32_t TKVSet_GetSymbolArray(TKVSet* set, int32_t key, const int32_t** items, int32_t* n);
-MSGKIT_API int32_t TKVSet_GetErrorArray(TKVSet* set, int32_t key, const int32_t** items, int32_t* n);
-MSGKIT_API int32_t TKVSet_GetStatusArray(TKVSet* set, int32_t key, const int32_t** items, int32_t* n);
+MSGKIT_API int32_t TKVSet_GetSymbolArray(TKVSet* set, int32_t key, const int32_t** items,
+                                         int32_t* n);
+MSGKIT_API int32_t TKVSet_GetErrorArray(TKVSet* set, int32_t key, const int32_t** items,
+                                        int32_t* n);
+MSGKIT_API int32_t TKVSet_GetStatusArray(TKVSet* set, int32_t key, const int32_t** items,
+                                         int32_t* n);
 /* The set's own table of n string pointers; with n = 0 *texts is left as it
  * was. */
-MSGKIT_API int32_t TKVSet_GetStringArray(TKVSet* set, int32_t key, const char* const** texts, int32_t* n);
+MSGKIT_API int32_t TKVSet_GetStringArray(TKVSet* set, int32_t key, const char* const** texts,
+                                         int32_t* n);
 /* Any type: copies the size value bytes into buffer, which must hold them. */
-MSGKIT_API int32_t TKVSet_Get(TKVSet* set, int32_t key, int32_t* type, uint32_t* size, void* buffer);
+MSGKIT_API int32_t TKVSet_Get(TKVSet* set, int32_t key, int32_t* type, uint32_t* size,
+                              void* buffer);
 
 /* ---- Iteration, newest pair first: a first-key call, then next-key calls
  * until TKV_END. TKV_ERR_NOT_FOUND when the set is empty. The *1 forms also
@@ -211,8 +225,10 @@ MSGKIT_API int32_t TKVSet_Get(TKVSet* set, int32_t key, int32_t* type, uint32_t*
 
 MSGKIT_API int32_t TKVSet_GetFirstKey2(TKVSet* set, int32_t* key, int32_t* type, uint32_t* size);
 MSGKIT_API int32_t TKVSet_GetNextKey2(TKVSet* set, int32_t* key, int32_t* type, uint32_t* size);
-MSGKIT_API int32_t TKVSet_GetFirstKey1(TKVSet* set, int32_t* key, int32_t* type, uint32_t* size, void* buffer);
-MSGKIT_API int32_t TKVSet_GetNextKey1(TKVSet* set, int32_t* key, int32_t* type, uint32_t* size, void* buffer);
+MSGKIT_API int32_t TKVSet_GetFirstKey1(TKVSet* set, int32_t* key, int32_t* type, uint32_t* size,
+                                       void* buffer);
+MSGKIT_API int32_t TKVSet_GetNextKey1(TKVSet* set, int32_t* key, int32_t* type, uint32_t* size,
+                                      void* buffer);
 
 /* ---- Set string: marker 0xFF, 16-bit length, 8-bit count, then records of
  * key, type, size (32-bit each) and the value. At most 32767 bytes and 255
@@ -242,8 +258,9 @@ MSGKIT_API int32_t TKVSet_GetKVSet(TKVSet* set, int32_t key, TKVSet* dst);
 
 /* New message with version 0x200, a zero address and a body copied from body
  * (reverse pair order) or empty; the caller keeps body. */
-MSGKIT_API CTtranInfo* CTtranInfo_Malloc(uint32_t sender, uint32_t receiver, uint32_t messageID, TKVSet* body,
-                                         int32_t errorData, int32_t status, int32_t tranID, int32_t qualifier);
+MSGKIT_API CTtranInfo* CTtranInfo_Malloc(uint32_t sender, uint32_t receiver, uint32_t messageID,
+                                         TKVSet* body, int32_t errorData, int32_t status,
+                                         int32_t tranID, int32_t qualifier);
 MSGKIT_API void CTtranInfo_Free(CTtranInfo* msg);
 /* Copies header and address, and the body (reverse pair order). */
 MSGKIT_API void CTtranInfo_Copy(CTtranInfo* dst, CTtranInfo* src);
@@ -281,13 +298,14 @@ MSGKIT_API int32_t CTtranInfo_GetLength(const CTtranInfo* msg);
 MSGKIT_API int32_t CTtranInfo_TranInfo2String(CTtranInfo* msg, uint8_t* buffer, int32_t capacity);
 /* TKV_OK, TKV_ERR_PARAM (input shorter than 32; message unchanged) or the
  * body's TKV_ERR_FORMAT (header and address already set, body empty). */
-MSGKIT_API int32_t CTtranInfo_String2TranInfo(CTtranInfo* msg, CTtranAddress address, const uint8_t* input,
-                                              int32_t length);
+MSGKIT_API int32_t CTtranInfo_String2TranInfo(CTtranInfo* msg, CTtranAddress address,
+                                              const uint8_t* input, int32_t length);
 /* Framed string: tag byte, one untouched byte, 16-bit total length, then the
  * transaction string. Same answers with 36 in place of 32. */
-MSGKIT_API int32_t CTtranInfo_TranInfo2HString(CTtranInfo* msg, uint8_t tag, uint8_t* buffer, int32_t capacity);
-MSGKIT_API int32_t CTtranInfo_HString2TranInfo(CTtranInfo* msg, CTtranAddress address, const uint8_t* input,
-                                               int32_t length);
+MSGKIT_API int32_t CTtranInfo_TranInfo2HString(CTtranInfo* msg, uint8_t tag, uint8_t* buffer,
+                                               int32_t capacity);
+MSGKIT_API int32_t CTtranInfo_HString2TranInfo(CTtranInfo* msg, CTtranAddress address,
+                                               const uint8_t* input, int32_t length);
 /* Appends a readable block to the text file at path; silent when the file
  * cannot be opened. */
 MSGKIT_API void CTtranInfo_Print(CTtranInfo* msg, const char* path);

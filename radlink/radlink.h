@@ -51,15 +51,15 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  if defined(RADLINK_BUILDING)
-#    define RADLINK_API __declspec(dllexport)
-#  else
-#    define RADLINK_API __declspec(dllimport)
-#  endif
-#elif defined(RADLINK_BUILDING)
-#  define RADLINK_API __attribute__((visibility("default")))
+#if defined(RADLINK_BUILDING)
+#define RADLINK_API __declspec(dllexport)
 #else
-#  define RADLINK_API
+#define RADLINK_API __declspec(dllimport)
+#endif
+#elif defined(RADLINK_BUILDING)
+#define RADLINK_API __attribute__((visibility("default")))
+#else
+#define RADLINK_API
 #endif
 
 #define RADLINK_MAX_DATAGRAM 2048
@@ -83,54 +83,53 @@ RADLINK_API int32_t Packinterface_init(void);
 /* Frees the interface dictionary; always 0. */
 RADLINK_API int32_t Packinterface_end(void);
 /* Stores the reference only (text may be null: the next load then fails). */
-RADLINK_API void Pak_SetDictionaryBuffer(const char *text);
-RADLINK_API const char *Pak_GetDictionaryBuffer(void);
+RADLINK_API void Pak_SetDictionaryBuffer(const char* text);
+RADLINK_API const char* Pak_GetDictionaryBuffer(void);
 /* "1.1 alpha23 Creation date: " followed by the build date and time. */
-RADLINK_API const char *Pak_VersionInfo(void);
+RADLINK_API const char* Pak_VersionInfo(void);
 /* 0 same version (1.1), 1 older minor version served, -1 otherwise. */
 RADLINK_API int32_t Pak_VerCheck(int32_t major, int32_t minor);
 
 /* ---- Packets ------------------------------------------------------------ */
 
 /* secret may be null or empty: the library's fallback secret is used. */
-RADLINK_API RadPak *Pak_MallocRadPak(const char *secret);
-RADLINK_API void Pak_FreeRadPak(RadPak *packet);
-RADLINK_API void Pak_EmptyRadPakAttrList(RadPak *packet);
-RADLINK_API void Pak_SetType(RadPak *packet, uint8_t code);
-RADLINK_API uint8_t Pak_GetType(const RadPak *packet);
-RADLINK_API void Pak_SetId(RadPak *packet, uint8_t identifier);
-RADLINK_API uint8_t Pak_GetId(const RadPak *packet);
-RADLINK_API void Pak_SetSecret(RadPak *packet, const char *secret);
-RADLINK_API const char *Pak_GetSecret(const RadPak *packet);
+RADLINK_API RadPak* Pak_MallocRadPak(const char* secret);
+RADLINK_API void Pak_FreeRadPak(RadPak* packet);
+RADLINK_API void Pak_EmptyRadPakAttrList(RadPak* packet);
+RADLINK_API void Pak_SetType(RadPak* packet, uint8_t code);
+RADLINK_API uint8_t Pak_GetType(const RadPak* packet);
+RADLINK_API void Pak_SetId(RadPak* packet, uint8_t identifier);
+RADLINK_API uint8_t Pak_GetId(const RadPak* packet);
+RADLINK_API void Pak_SetSecret(RadPak* packet, const char* secret);
+RADLINK_API const char* Pak_GetSecret(const RadPak* packet);
 /* -1 for a null packet, else the number of attributes. */
-RADLINK_API int32_t Pak_GetPacketAttrCount(const RadPak *packet);
+RADLINK_API int32_t Pak_GetPacketAttrCount(const RadPak* packet);
 
 /* ---- Adding attributes ----------------------------------------------------
  * vendorId and vendorType count only when code is 26 (vendor-specific). */
 
-RADLINK_API int32_t Pak_AddAttr_text(RadPak *packet, int32_t code, int32_t vendorId,
-                                     int32_t vendorType, const char *text);
-RADLINK_API int32_t Pak_AddAttr_Int(RadPak *packet, int32_t code, int32_t vendorId,
+RADLINK_API int32_t Pak_AddAttr_text(RadPak* packet, int32_t code, int32_t vendorId,
+                                     int32_t vendorType, const char* text);
+RADLINK_API int32_t Pak_AddAttr_Int(RadPak* packet, int32_t code, int32_t vendorId,
                                     int32_t vendorType, uint32_t value);
-RADLINK_API int32_t Pak_AddAttr_Addr(RadPak *packet, int32_t code, int32_t vendorId,
+RADLINK_API int32_t Pak_AddAttr_Addr(RadPak* packet, int32_t code, int32_t vendorId,
                                      int32_t vendorType, uint32_t address);
-RADLINK_API int32_t Pak_AddAttr_Octets(RadPak *packet, int32_t code, int32_t vendorId,
-                                       int32_t vendorType, const uint8_t *octets,
-                                       int32_t length);
+RADLINK_API int32_t Pak_AddAttr_Octets(RadPak* packet, int32_t code, int32_t vendorId,
+                                       int32_t vendorType, const uint8_t* octets, int32_t length);
 /* Builds the attribute from its dictionary name and a value text. */
-RADLINK_API int32_t Pak_AddAttr_at_vt(RadPak *packet, const char *name, const char *valueText);
+RADLINK_API int32_t Pak_AddAttr_at_vt(RadPak* packet, const char* name, const char* valueText);
 
 /* ---- Datagrams ------------------------------------------------------------ */
 
 /* buffer holds RADLINK_MAX_DATAGRAM octets. An identifier of 1..254 becomes
  * the packet's identifier; others keep it. 0 written, 1 encoding refused
  * (length then holds the size reached), -1 bad argument. */
-RADLINK_API int32_t Pak_CreateRawPak_Buffer(RadPak *packet, uint8_t *buffer, int32_t *length,
+RADLINK_API int32_t Pak_CreateRawPak_Buffer(RadPak* packet, uint8_t* buffer, int32_t* length,
                                             int32_t identifier);
 /* datagram holds at least 20 octets and as many as its Length field says
  * (at most 4096). secret may be null. Null when an attribute is malformed. */
-RADLINK_API RadPak *Pak_FromRawPak(const uint8_t *datagram, const char *secret);
-RADLINK_API RadPak *Pak_Copypacket(const RadPak *packet);
+RADLINK_API RadPak* Pak_FromRawPak(const uint8_t* datagram, const char* secret);
+RADLINK_API RadPak* Pak_Copypacket(const RadPak* packet);
 
 /* ---- Queries -------------------------------------------------------------
  * A key is (code, vendorId, vendorType): a standard attribute matches on
@@ -138,52 +137,51 @@ RADLINK_API RadPak *Pak_Copypacket(const RadPak *packet);
  * from 0 among the matching attributes. 0 found, 1 not found, -1 bad
  * argument. */
 
-RADLINK_API int32_t Pak_GetAttr_Text(const RadPak *packet, int32_t code, int32_t vendorId,
-                                     int32_t vendorType, uint32_t index, char *text);
-RADLINK_API int32_t Pak_GetAttr_Int(const RadPak *packet, int32_t code, int32_t vendorId,
-                                    int32_t vendorType, uint32_t index, uint32_t *value);
-RADLINK_API int32_t Pak_GetAttr_Address(const RadPak *packet, int32_t code, int32_t vendorId,
-                                        int32_t vendorType, uint32_t index, uint32_t *address);
-RADLINK_API int32_t Pak_GetAttr_Octets(const RadPak *packet, int32_t code, int32_t vendorId,
-                                       int32_t vendorType, uint32_t index, uint8_t *buffer,
-                                       uint32_t *length);
-RADLINK_API int32_t Pak_GetAttr_ByIndex(const RadPak *packet, int32_t index, uint32_t *code,
-                                        uint32_t *vendorId, uint32_t *vendorType,
-                                        uint32_t *type, uint8_t *buffer, uint32_t *length);
+RADLINK_API int32_t Pak_GetAttr_Text(const RadPak* packet, int32_t code, int32_t vendorId,
+                                     int32_t vendorType, uint32_t index, char* text);
+RADLINK_API int32_t Pak_GetAttr_Int(const RadPak* packet, int32_t code, int32_t vendorId,
+                                    int32_t vendorType, uint32_t index, uint32_t* value);
+RADLINK_API int32_t Pak_GetAttr_Address(const RadPak* packet, int32_t code, int32_t vendorId,
+                                        int32_t vendorType, uint32_t index, uint32_t* address);
+RADLINK_API int32_t Pak_GetAttr_Octets(const RadPak* packet, int32_t code, int32_t vendorId,
+                                       int32_t vendorType, uint32_t index, uint8_t* buffer,
+                                       uint32_t* length);
+RADLINK_API int32_t Pak_GetAttr_ByIndex(const RadPak* packet, int32_t index, uint32_t* code,
+                                        uint32_t* vendorId, uint32_t* vendorType, uint32_t* type,
+                                        uint8_t* buffer, uint32_t* length);
 /* Writes "NULL" where there is no name or value; 0 unless an argument is null. */
-RADLINK_API int32_t Pak_GetAttr_at_vt(const RadPak *packet, int32_t index, char *name,
-                                      char *value);
+RADLINK_API int32_t Pak_GetAttr_at_vt(const RadPak* packet, int32_t index, char* name, char* value);
 RADLINK_API int32_t Pak_CompareAttrType(int32_t code1, int32_t vendorId1, int32_t vendorType1,
                                         int32_t code2, int32_t vendorId2, int32_t vendorType2);
-RADLINK_API int32_t Pak_DelAttr_ByIndex(RadPak *packet, int32_t index);
-RADLINK_API int32_t Pak_DelAttr_ByCode(RadPak *packet, int32_t code, int32_t vendorId,
+RADLINK_API int32_t Pak_DelAttr_ByIndex(RadPak* packet, int32_t index);
+RADLINK_API int32_t Pak_DelAttr_ByCode(RadPak* packet, int32_t code, int32_t vendorId,
                                        int32_t vendorType, uint32_t index);
-RADLINK_API int32_t Pak_DelAttr_Text(RadPak *packet, int32_t code, int32_t vendorId,
-                                     int32_t vendorType, const char *text, uint32_t index);
-RADLINK_API int32_t Pak_DelAttr_Int(RadPak *packet, int32_t code, int32_t vendorId,
+RADLINK_API int32_t Pak_DelAttr_Text(RadPak* packet, int32_t code, int32_t vendorId,
+                                     int32_t vendorType, const char* text, uint32_t index);
+RADLINK_API int32_t Pak_DelAttr_Int(RadPak* packet, int32_t code, int32_t vendorId,
                                     int32_t vendorType, uint32_t value, uint32_t index);
-RADLINK_API int32_t Pak_DelAttr_Address(RadPak *packet, int32_t code, int32_t vendorId,
+RADLINK_API int32_t Pak_DelAttr_Address(RadPak* packet, int32_t code, int32_t vendorId,
                                         int32_t vendorType, uint32_t address, uint32_t index);
-RADLINK_API int32_t Pak_DelAttr_Octets(RadPak *packet, int32_t code, int32_t vendorId,
-                                       int32_t vendorType, const uint8_t *octets,
-                                       int32_t length, uint32_t index);
+RADLINK_API int32_t Pak_DelAttr_Octets(RadPak* packet, int32_t code, int32_t vendorId,
+                                       int32_t vendorType, const uint8_t* octets, int32_t length,
+                                       uint32_t index);
 
 /* ---- Request engine ------------------------------------------------------
  * errText buffers hold RADLINK_MESSAGE_SIZE characters and may be null. */
 
 /* outHandle must not be null; it is set to null first. fileName may be null
  * or blank: "./PacketRC.conf" is used and the result is 1. */
-RADLINK_API int32_t PacketInitial(RadiusHandle **outHandle, const char *fileName, char *errText);
+RADLINK_API int32_t PacketInitial(RadiusHandle** outHandle, const char* fileName, char* errText);
 /* Applies the failover rule; 1 without a handle or backup server, else 0. */
-RADLINK_API int32_t PacketChangeServer(RadiusHandle *handle, char *errText);
+RADLINK_API int32_t PacketChangeServer(RadiusHandle* handle, char* errText);
 /* Frees *handleVariable and sets it to null; null is accepted. */
-RADLINK_API void PacketEnd(RadiusHandle **handleVariable);
+RADLINK_API void PacketEnd(RadiusHandle** handleVariable);
 /* One whole request. serverIp, secret may be null (no override); port and
  * type 0 mean no override. responseCode and responseText (which holds
  * RADLINK_ANSWER_SIZE characters) may be null. */
-RADLINK_API int32_t PacketSendRec(RadiusHandle *handle, const char *serverIp, int32_t port,
-                                  const char *secret, int32_t type, const char *attrText,
-                                  int32_t *responseCode, char *responseText, char *errText);
+RADLINK_API int32_t PacketSendRec(RadiusHandle* handle, const char* serverIp, int32_t port,
+                                  const char* secret, int32_t type, const char* attrText,
+                                  int32_t* responseCode, char* responseText, char* errText);
 
 #ifdef __cplusplus
 }

@@ -4,6 +4,6 @@
 #include "update_steps.h"
 
 int main() {
-    const auto platform = pellacord_update::MakeSystemPlatform();
-    return pellacord_update::RunUpdate(*platform);
+  const auto platform = pellacord_update::MakeSystemPlatform();
+  return pellacord_update::RunUpdate(*platform);
 }

@@ -8,8 +8,8 @@
 #include "folder_merge_move.h"
 #include "update_platform.h"
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,94 +29,92 @@ namespace fs = std::filesystem;
 
 // Parses a /proc entry name; false for entries that are not processes.
 bool ParseProcessId(const std::string& name, pid_t& pid) {
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    const long value = std::strtol(name.c_str(), nullptr, 10);
-    pid = static_cast<pid_t>(value);
-    return value > 0 && static_cast<long>(pid) == value;
+  if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  const long value = std::strtol(name.c_str(), nullptr, 10);
+  pid = static_cast<pid_t>(value);
+  return value > 0 && static_cast<long>(pid) == value;
 }
 
 bool BelongsToThisUser(const fs::path& processEntry) {
-    struct stat info {};
-    return ::stat(processEntry.c_str(), &info) == 0 && info.st_uid == ::geteuid();
+  struct stat info {};
+  return ::stat(processEntry.c_str(), &info) == 0 && info.st_uid == ::geteuid();
 }
 
 // The file name of the program a process runs; empty when unreadable
 // (another user's process, a zombie, a process that just ended).
 std::string ProgramFileName(const fs::path& processEntry) {
-    std::error_code error;
-    const fs::path target = fs::read_symlink(processEntry / "exe", error);
-    if (error) {
-        return {};
-    }
-    return target.filename().string();
+  std::error_code error;
+  const fs::path target = fs::read_symlink(processEntry / "exe", error);
+  if (error) {
+    return {};
+  }
+  return target.filename().string();
 }
 
 class LinuxPlatform final : public UpdatePlatform {
-public:
-    std::string InstallationFolder() override {
-        std::error_code error;
-        const fs::path self = fs::read_symlink("/proc/self/exe", error);
-        if (error) {
-            return {};  // paths then resolve against the current folder
-        }
-        return self.parent_path().string() + "/";
+ public:
+  std::string InstallationFolder() override {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error) {
+      return {};  // paths then resolve against the current folder
     }
+    return self.parent_path().string() + "/";
+  }
 
-    std::optional<WindowId> FindWindowOfClass(const std::string& windowClass) override {
-        const std::string programName = windowClass + ".exe";
-        const pid_t self = ::getpid();
-        std::error_code error;
-        for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
-            pid_t pid = 0;
-            if (!ParseProcessId(it->path().filename().string(), pid) || pid == self) {
-                continue;
-            }
-            if (BelongsToThisUser(it->path()) && ProgramFileName(it->path()) == programName) {
-                return static_cast<WindowId>(pid);
-            }
-        }
-        return std::nullopt;
+  std::optional<WindowId> FindWindowOfClass(const std::string& windowClass) override {
+    const std::string programName = windowClass + ".exe";
+    const pid_t self = ::getpid();
+    std::error_code error;
+    for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+      pid_t pid = 0;
+      if (!ParseProcessId(it->path().filename().string(), pid) || pid == self) {
+        continue;
+      }
+      if (BelongsToThisUser(it->path()) && ProgramFileName(it->path()) == programName) {
+        return static_cast<WindowId>(pid);
+      }
     }
+    return std::nullopt;
+  }
 
-    void PostCloseRequest(WindowId window) override {
-        ::kill(static_cast<pid_t>(window), SIGTERM);
-    }
+  void PostCloseRequest(WindowId window) override { ::kill(static_cast<pid_t>(window), SIGTERM); }
 
-    void SleepMilliseconds(unsigned milliseconds) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
+  void SleepMilliseconds(unsigned milliseconds) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
 
-    void MoveFolderContent(const std::string& sourceFolder,
-                           const std::string& destinationFolder) override {
-        MergeMoveFolderContent(sourceFolder, destinationFolder);
-    }
+  void MoveFolderContent(const std::string& sourceFolder,
+                         const std::string& destinationFolder) override {
+    MergeMoveFolderContent(sourceFolder, destinationFolder);
+  }
 
-    // Forks twice so the program is adopted by the system at once and runs
-    // in a session of its own, like a program started from the desktop.
-    void StartProgram(const std::string& programPath) override {
-        const pid_t child = ::fork();
-        if (child < 0) {
-            return;
-        }
-        if (child == 0) {
-            if (::fork() == 0) {
-                ::setsid();
-                ::execl(programPath.c_str(), programPath.c_str(), static_cast<char*>(nullptr));
-                ::_exit(127);  // the start is not checked; just end quietly
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+  // Forks twice so the program is adopted by the system at once and runs
+  // in a session of its own, like a program started from the desktop.
+  void StartProgram(const std::string& programPath) override {
+    const pid_t child = ::fork();
+    if (child < 0) {
+      return;
     }
+    if (child == 0) {
+      if (::fork() == 0) {
+        ::setsid();
+        ::execl(programPath.c_str(), programPath.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);  // the start is not checked; just end quietly
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
 };
 
 }  // namespace
 
 std::unique_ptr<UpdatePlatform> MakeSystemPlatform() {
-    return std::make_unique<LinuxPlatform>();
+  return std::make_unique<LinuxPlatform>();
 }
 
 }  // namespace pellacord_update

@@ -10,27 +10,27 @@ namespace {
 // limit on purpose: moving files under a running main program would break
 // the installation, so waiting forever is the lesser harm.
 void CloseMainProgram(UpdatePlatform& platform) {
-    for (auto window = platform.FindWindowOfClass(kMainWindowClass); window;
-         window = platform.FindWindowOfClass(kMainWindowClass)) {
-        platform.PostCloseRequest(*window);
-        platform.SleepMilliseconds(kPollIntervalMs);
-    }
+  for (auto window = platform.FindWindowOfClass(kMainWindowClass); window;
+       window = platform.FindWindowOfClass(kMainWindowClass)) {
+    platform.PostCloseRequest(*window);
+    platform.SleepMilliseconds(kPollIntervalMs);
+  }
 }
 
 }  // namespace
 
 int RunUpdate(UpdatePlatform& platform) {
-    // The folder ends with the platform's separator, so plain appending
-    // gives valid paths on every platform.
-    const std::string installationFolder = platform.InstallationFolder();
+  // The folder ends with the platform's separator, so plain appending
+  // gives valid paths on every platform.
+  const std::string installationFolder = platform.InstallationFolder();
 
-    CloseMainProgram(platform);
-    // Gives the main program time to release its files after its window went.
-    platform.SleepMilliseconds(kSettleTimeMs);
+  CloseMainProgram(platform);
+  // Gives the main program time to release its files after its window went.
+  platform.SleepMilliseconds(kSettleTimeMs);
 
-    platform.MoveFolderContent(installationFolder + kUpdateFolderName, installationFolder);
-    platform.StartProgram(installationFolder + kMainProgramName);
-    return 0;
+  platform.MoveFolderContent(installationFolder + kUpdateFolderName, installationFolder);
+  platform.StartProgram(installationFolder + kMainProgramName);
+  return 0;
 }
 
 }  // namespace pellacord_update

@@ -22,12 +22,14 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: radlink-send [-c CONFIG] [-t CODE] [-s SERVER-IP] [-p PORT] [ATTRIBUTE-FILE]\n");
+  std::fprintf(
+      stderr,
+      "usage: radlink-send [-c CONFIG] [-t CODE] [-s SERVER-IP] [-p PORT] [ATTRIBUTE-FILE]\n");
   return 2;
 }
 
-bool ParseInt(const char *text, int32_t *out) {
-  char *end = nullptr;
+bool ParseInt(const char* text, int32_t* out) {
+  char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
   if (end == text || *end != '\0' || value < 0 || value > 65535) return false;
   *out = static_cast<int32_t>(value);
@@ -36,15 +38,15 @@ bool ParseInt(const char *text, int32_t *out) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  const char *config = nullptr;
-  const char *serverIp = nullptr;
-  const char *attributeFile = nullptr;
+int main(int argc, char** argv) {
+  const char* config = nullptr;
+  const char* serverIp = nullptr;
+  const char* attributeFile = nullptr;
   int32_t code = 0, port = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if ((arg == "-c" || arg == "-t" || arg == "-s" || arg == "-p") && i + 1 < argc) {
-      const char *value = argv[++i];
+      const char* value = argv[++i];
       if (arg == "-c") config = value;
       if (arg == "-s") serverIp = value;
       if (arg == "-t" && !ParseInt(value, &code)) return Usage();
@@ -69,7 +71,7 @@ int main(int argc, char **argv) {
   }
 
   std::vector<char> message(RADLINK_MESSAGE_SIZE, '\0');
-  RadiusHandle *handle = nullptr;
+  RadiusHandle* handle = nullptr;
   if (PacketInitial(&handle, config, message.data()) < 0) {
     std::printf("PacketInitial failed:\n%s\n", message.data());
     return 1;

@@ -16,16 +16,16 @@ void ReleaseBytes(void* block);
 // Constructs a T in memory from AllocateBytes; null when memory ran out.
 template <typename T, typename... Args>
 T* Create(Args&&... args) {
-    void* block = AllocateBytes(sizeof(T));
-    if (block == nullptr) return nullptr;
-    return new (block) T(std::forward<Args>(args)...);
+  void* block = AllocateBytes(sizeof(T));
+  if (block == nullptr) return nullptr;
+  return new (block) T(std::forward<Args>(args)...);
 }
 
 template <typename T>
 void Destroy(T* object) {
-    if (object == nullptr) return;
-    object->~T();
-    ReleaseBytes(object);
+  if (object == nullptr) return;
+  object->~T();
+  ReleaseBytes(object);
 }
 
 #if defined(MSGKIT_FAULT_INJECTION)

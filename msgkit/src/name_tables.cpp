@@ -7,16 +7,20 @@ namespace {
 
 // Scans from the first record; the end record (id 0) stops the scan.
 const char* FindName(const NameRecord* table, uint32_t id) {
-    for (const NameRecord* record = table; record->id != 0; ++record) {
-        if (record->id == id) return record->name;
-    }
-    return nullptr;
+  for (const NameRecord* record = table; record->id != 0; ++record) {
+    if (record->id == id) return record->name;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-const char* FindMessageName(uint32_t id) { return FindName(MessageNames, id); }
-const char* FindAttributeName(uint32_t id) { return FindName(AttributeNames, id); }
+const char* FindMessageName(uint32_t id) {
+  return FindName(MessageNames, id);
+}
+const char* FindAttributeName(uint32_t id) {
+  return FindName(AttributeNames, id);
+}
 
 const NameRecord MessageNames[kMessageNameCount + 1] = {
     {0x00200C01u, "CM_AUTH_REQ"},

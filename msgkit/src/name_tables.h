@@ -9,8 +9,8 @@
 namespace msgkit {
 
 struct NameRecord {
-    uint32_t id;
-    char name[64];  // NUL-terminated and NUL-padded
+  uint32_t id;
+  char name[64];  // NUL-terminated and NUL-padded
 };
 
 constexpr size_t kMessageNameCount = 237;

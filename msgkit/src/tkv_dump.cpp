@@ -15,25 +15,27 @@
 namespace {
 
 char* AppendByte(char* out, uint8_t byte) {
-    static const char kDigits[] = "0123456789abcdef";
-    *out++ = ' ';
-    *out++ = byte >= 16 ? kDigits[byte >> 4] : ' ';
-    *out++ = byte != 0 ? kDigits[byte & 0x0F] : ' ';
-    return out;
+  static const char kDigits[] = "0123456789abcdef";
+  *out++ = ' ';
+  *out++ = byte >= 16 ? kDigits[byte >> 4] : ' ';
+  *out++ = byte != 0 ? kDigits[byte & 0x0F] : ' ';
+  return out;
 }
 
 }  // namespace
 
 void TKVSet::Dump(char* text) {
-    char* out = text;
-    out += std::sprintf(out, "Length is %d. Pair Count is %d\r\n", static_cast<int>(length), static_cast<int>(count));
-    for (cursor = head.next; cursor != &tail; cursor = cursor->next) {
-        const TKVPair& pair = *cursor;
-        out += std::sprintf(out, "[%p]::key=%x, type=%x, size=%x next=%p", static_cast<const void*>(&pair),
-                            static_cast<unsigned>(pair.key), static_cast<unsigned>(pair.type),
-                            static_cast<unsigned>(pair.size), static_cast<const void*>(pair.next));
-        const uint8_t* bytes = msgkit::ValueBytes(&pair);
-        for (uint32_t i = 0; i < pair.size; ++i) out = AppendByte(out, bytes[i]);
-        out += std::sprintf(out, "\r\n");
-    }
+  char* out = text;
+  out += std::sprintf(out, "Length is %d. Pair Count is %d\r\n", static_cast<int>(length),
+                      static_cast<int>(count));
+  for (cursor = head.next; cursor != &tail; cursor = cursor->next) {
+    const TKVPair& pair = *cursor;
+    out +=
+        std::sprintf(out, "[%p]::key=%x, type=%x, size=%x next=%p", static_cast<const void*>(&pair),
+                     static_cast<unsigned>(pair.key), static_cast<unsigned>(pair.type),
+                     static_cast<unsigned>(pair.size), static_cast<const void*>(pair.next));
+    const uint8_t* bytes = msgkit::ValueBytes(&pair);
+    for (uint32_t i = 0; i < pair.size; ++i) out = AppendByte(out, bytes[i]);
+    out += std::sprintf(out, "\r\n");
+  }
 }

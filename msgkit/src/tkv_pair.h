@@ -18,7 +18,9 @@ TKVPair* CreatePair(int32_t key, int32_t type, const uint8_t* bytes, uint32_t si
 
 void DestroyPair(TKVPair* pair);
 
-inline uint8_t* ValueBytes(const TKVPair* pair) { return static_cast<uint8_t*>(pair->value); }
+inline uint8_t* ValueBytes(const TKVPair* pair) {
+  return static_cast<uint8_t*>(pair->value);
+}
 
 }  // namespace msgkit
 

@@ -10,17 +10,17 @@
 
 namespace radlink {
 
-int32_t AttachPair(RadPak *packet, std::unique_ptr<AttrPair> pair) {
+int32_t AttachPair(RadPak* packet, std::unique_ptr<AttrPair> pair) {
   if (packet == nullptr || pair == nullptr) return -1;
   if (!packet->attrs) packet->attrs = std::make_unique<AttrChain>();
-  AttrPair *raw = pair.get();
+  AttrPair* raw = pair.get();
   raw->node = packet->attrs->Append(std::move(pair));
   return 0;
 }
 
 namespace {
 
-int32_t SetStandard(AttrPair *pair, int32_t code, int32_t type, const uint8_t *data,
+int32_t SetStandard(AttrPair* pair, int32_t code, int32_t type, const uint8_t* data,
                     std::size_t size) {
   if (pair == nullptr || size > kMaxValueLength) return -1;
   pair->SetValue(std::vector<uint8_t>(data, data + size));
@@ -30,12 +30,13 @@ int32_t SetStandard(AttrPair *pair, int32_t code, int32_t type, const uint8_t *d
   return 0;
 }
 
-int32_t SetVendor(AttrPair *pair, int32_t vendorId, int32_t vendorType, int32_t type,
-                  const uint8_t *data, std::size_t size) {
+int32_t SetVendor(AttrPair* pair, int32_t vendorId, int32_t vendorType, int32_t type,
+                  const uint8_t* data, std::size_t size) {
   if (pair == nullptr) return -1;
-  const DictVendorCodeSize *layout = FindVendorCodeSize(pair->dict, vendorId);
+  const DictVendorCodeSize* layout = FindVendorCodeSize(pair->dict, vendorId);
   if (layout == nullptr) return -1;
-  const std::size_t header = static_cast<std::size_t>(layout->codeSize) + (layout->nonStandard ? 4u : 5u);
+  const std::size_t header =
+      static_cast<std::size_t>(layout->codeSize) + (layout->nonStandard ? 4u : 5u);
   if (size > kMaxValueLength || header + size > kMaxValueLength) return -1;
   std::vector<uint8_t> value(header + size);
   StoreBE32(value.data(), static_cast<uint32_t>(vendorId));
@@ -56,57 +57,60 @@ int32_t SetVendor(AttrPair *pair, int32_t vendorId, int32_t vendorType, int32_t 
   return 0;
 }
 
-const uint8_t *TextBytes(const char *text) { return reinterpret_cast<const uint8_t *>(text); }
+const uint8_t* TextBytes(const char* text) {
+  return reinterpret_cast<const uint8_t*>(text);
+}
 
 }  // namespace
 
-int32_t BuildText(AttrPair *pair, int32_t code, const char *text) {
+int32_t BuildText(AttrPair* pair, int32_t code, const char* text) {
   if (text == nullptr) return -1;
   return SetStandard(pair, code, kTypeText, TextBytes(text), std::strlen(text));
 }
 
-int32_t BuildInteger(AttrPair *pair, int32_t code, uint32_t number) {
+int32_t BuildInteger(AttrPair* pair, int32_t code, uint32_t number) {
   uint8_t octets[4];
   StoreBE32(octets, number);
   return SetStandard(pair, code, kTypeInteger, octets, 4);
 }
 
-int32_t BuildAddress(AttrPair *pair, int32_t code, uint32_t address) {
+int32_t BuildAddress(AttrPair* pair, int32_t code, uint32_t address) {
   uint8_t octets[4];
   std::memcpy(octets, &address, 4);  // already in network byte order
   return SetStandard(pair, code, kTypeAddress, octets, 4);
 }
 
-int32_t BuildOctets(AttrPair *pair, int32_t code, const uint8_t *octets, int32_t length) {
+int32_t BuildOctets(AttrPair* pair, int32_t code, const uint8_t* octets, int32_t length) {
   if (length < 0 || (octets == nullptr && length > 0)) return -1;
   return SetStandard(pair, code, kTypeString, octets, static_cast<std::size_t>(length));
 }
 
-int32_t BuildVendorText(AttrPair *pair, int32_t vendorId, int32_t vendorType, const char *text) {
+int32_t BuildVendorText(AttrPair* pair, int32_t vendorId, int32_t vendorType, const char* text) {
   if (text == nullptr) return -1;
   return SetVendor(pair, vendorId, vendorType, kTypeText, TextBytes(text), std::strlen(text));
 }
 
-int32_t BuildVendorInteger(AttrPair *pair, int32_t vendorId, int32_t vendorType, uint32_t number) {
+int32_t BuildVendorInteger(AttrPair* pair, int32_t vendorId, int32_t vendorType, uint32_t number) {
   uint8_t octets[4];
   StoreBE32(octets, number);
   return SetVendor(pair, vendorId, vendorType, kTypeInteger, octets, 4);
 }
 
-int32_t BuildVendorAddress(AttrPair *pair, int32_t vendorId, int32_t vendorType, uint32_t address) {
+int32_t BuildVendorAddress(AttrPair* pair, int32_t vendorId, int32_t vendorType, uint32_t address) {
   uint8_t octets[4];
   std::memcpy(octets, &address, 4);
   return SetVendor(pair, vendorId, vendorType, kTypeAddress, octets, 4);
 }
 
-int32_t BuildVendorOctets(AttrPair *pair, int32_t vendorId, int32_t vendorType,
-                          const uint8_t *octets, int32_t length) {
+int32_t BuildVendorOctets(AttrPair* pair, int32_t vendorId, int32_t vendorType,
+                          const uint8_t* octets, int32_t length) {
   if (length < 0 || (octets == nullptr && length > 0)) return -1;
-  return SetVendor(pair, vendorId, vendorType, kTypeString, octets, static_cast<std::size_t>(length));
+  return SetVendor(pair, vendorId, vendorType, kTypeString, octets,
+                   static_cast<std::size_t>(length));
 }
 
 namespace {
-bool AllDigits(const char *text) {
+bool AllDigits(const char* text) {
   if (*text == '\0') return false;
   for (; *text; ++text)
     if (*text < '0' || *text > '9') return false;
@@ -114,9 +118,10 @@ bool AllDigits(const char *text) {
 }
 }  // namespace
 
-int32_t ParseAttrText(AttrPair *pair, const char *name, const char *valueText) {
-  if (pair == nullptr || name == nullptr || valueText == nullptr || pair->dict == nullptr) return -1;
-  const DictAttr *entry = FindAttrByName(pair->dict, name);
+int32_t ParseAttrText(AttrPair* pair, const char* name, const char* valueText) {
+  if (pair == nullptr || name == nullptr || valueText == nullptr || pair->dict == nullptr)
+    return -1;
+  const DictAttr* entry = FindAttrByName(pair->dict, name);
   if (entry == nullptr) return -1;
   pair->type = entry->type;
   const bool vendor = IsVendorAttr(entry) == 1;
@@ -133,7 +138,7 @@ int32_t ParseAttrText(AttrPair *pair, const char *name, const char *valueText) {
         const unsigned long long parsed = std::strtoull(valueText, nullptr, 10);
         number = parsed > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(parsed);
       } else {
-        const DictValue *named = FindValueByName(pair->dict, entry, valueText);
+        const DictValue* named = FindValueByName(pair->dict, entry, valueText);
         if (named == nullptr) return -1;
         number = static_cast<uint32_t>(named->value);
       }
@@ -152,17 +157,17 @@ int32_t ParseAttrText(AttrPair *pair, const char *name, const char *valueText) {
   }
 }
 
-int32_t VendorHeaderSize(const AttrPair *pair) {
+int32_t VendorHeaderSize(const AttrPair* pair) {
   if (pair == nullptr || pair->vendorSize == nullptr) return -1;
   return pair->vendorSize->codeSize + (pair->vendorSize->nonStandard ? 4 : 5);
 }
 
-int64_t PairVendorId(const AttrPair *pair) {
+int64_t PairVendorId(const AttrPair* pair) {
   if (pair == nullptr || pair->code != kVendorSpecific || pair->vendorSize == nullptr) return -1;
   return pair->vendorSize->vendorId;
 }
 
-int64_t PairVendorType(const AttrPair *pair) {
+int64_t PairVendorType(const AttrPair* pair) {
   if (pair == nullptr || pair->code != kVendorSpecific || pair->vendorSize == nullptr ||
       pair->value.empty())
     return -1;
@@ -176,7 +181,7 @@ int64_t PairVendorType(const AttrPair *pair) {
   return reader.ReadBE32(&type) ? static_cast<int64_t>(type) : -1;
 }
 
-DataPart PairData(const AttrPair *pair) {
+DataPart PairData(const AttrPair* pair) {
   DataPart part;
   if (pair == nullptr || pair->value.empty()) return part;
   std::size_t skip = 0;
@@ -190,28 +195,30 @@ DataPart PairData(const AttrPair *pair) {
   return part;
 }
 
-std::string_view DataText(const DataPart &data) {
+std::string_view DataText(const DataPart& data) {
   if (data.data == nullptr) return {};
-  const char *chars = reinterpret_cast<const char *>(data.data);
-  const void *zero = std::memchr(chars, 0, data.size);
-  return std::string_view(chars, zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - chars) : data.size);
+  const char* chars = reinterpret_cast<const char*>(data.data);
+  const void* zero = std::memchr(chars, 0, data.size);
+  return std::string_view(
+      chars, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - chars) : data.size);
 }
 
-const DictAttr *PairEntry(const AttrPair *pair, const Dictionary *dict) {
+const DictAttr* PairEntry(const AttrPair* pair, const Dictionary* dict) {
   if (pair == nullptr) return nullptr;
   if (pair->code == kVendorSpecific) {
     const int64_t vendorId = PairVendorId(pair);
     const int64_t vendorType = PairVendorType(pair);
     if (vendorId < 0 || vendorType < 0) return nullptr;
-    return FindAttrByVendor(dict, static_cast<int32_t>(vendorId), static_cast<uint32_t>(vendorType));
+    return FindAttrByVendor(dict, static_cast<int32_t>(vendorId),
+                            static_cast<uint32_t>(vendorType));
   }
   return FindAttrByCode(dict, pair->code);
 }
 
-const char *AttrName(const AttrPair *pair, const Dictionary *dict) {
+const char* AttrName(const AttrPair* pair, const Dictionary* dict) {
   if (pair == nullptr) return nullptr;
   if (pair->code == kVendorSpecific && PairVendorId(pair) == -1) return "UnknowAttrName";
-  const DictAttr *entry = PairEntry(pair, dict);
+  const DictAttr* entry = PairEntry(pair, dict);
   return entry ? entry->name.c_str() : nullptr;
 }
 
@@ -221,9 +228,9 @@ std::string AddressText(const uint8_t octets[4]) {
   return text;
 }
 
-bool AttrValueText(const AttrPair *pair, const Dictionary *dict, std::string *text) {
+bool AttrValueText(const AttrPair* pair, const Dictionary* dict, std::string* text) {
   text->clear();
-  const DictAttr *entry = PairEntry(pair, dict);
+  const DictAttr* entry = PairEntry(pair, dict);
   if (entry == nullptr) return false;
   const DataPart data = PairData(pair);
   switch (entry->type) {
@@ -232,12 +239,12 @@ bool AttrValueText(const AttrPair *pair, const Dictionary *dict, std::string *te
       return true;
     case kTypeString:
       if (data.size == 0) return false;
-      text->assign(reinterpret_cast<const char *>(data.data), data.size);
+      text->assign(reinterpret_cast<const char*>(data.data), data.size);
       return true;
     case kTypeInteger: {
       if (data.size < 4) return false;
       const int32_t number = static_cast<int32_t>(LoadBE32(data.data));
-      const DictValue *named = FindValueByNumber(dict, entry, number);
+      const DictValue* named = FindValueByNumber(dict, entry, number);
       if (named) {
         *text = named->name;
       } else {
@@ -254,10 +261,10 @@ bool AttrValueText(const AttrPair *pair, const Dictionary *dict, std::string *te
   }
 }
 
-AttrPair *AttrAt(const RadPak *packet, int64_t n) {
+AttrPair* AttrAt(const RadPak* packet, int64_t n) {
   if (packet == nullptr || !packet->attrs || n < 1) return nullptr;
   int64_t i = 1;
-  for (auto *node = packet->attrs->head(); node; node = node->next, ++i)
+  for (auto* node = packet->attrs->head(); node; node = node->next, ++i)
     if (i == n) return node->payload.get();
   return nullptr;
 }

@@ -8,23 +8,23 @@
 
 namespace radlink {
 
-inline void StoreBE16(uint8_t *out, uint16_t v) {
+inline void StoreBE16(uint8_t* out, uint16_t v) {
   out[0] = static_cast<uint8_t>(v >> 8);
   out[1] = static_cast<uint8_t>(v);
 }
 
-inline void StoreBE32(uint8_t *out, uint32_t v) {
+inline void StoreBE32(uint8_t* out, uint32_t v) {
   out[0] = static_cast<uint8_t>(v >> 24);
   out[1] = static_cast<uint8_t>(v >> 16);
   out[2] = static_cast<uint8_t>(v >> 8);
   out[3] = static_cast<uint8_t>(v);
 }
 
-inline uint16_t LoadBE16(const uint8_t *in) {
+inline uint16_t LoadBE16(const uint8_t* in) {
   return static_cast<uint16_t>((in[0] << 8) | in[1]);
 }
 
-inline uint32_t LoadBE32(const uint8_t *in) {
+inline uint32_t LoadBE32(const uint8_t* in) {
   return (static_cast<uint32_t>(in[0]) << 24) | (static_cast<uint32_t>(in[1]) << 16) |
          (static_cast<uint32_t>(in[2]) << 8) | static_cast<uint32_t>(in[3]);
 }
@@ -34,37 +34,37 @@ inline uint32_t LoadBE32(const uint8_t *in) {
 class ByteReader {
  public:
   ByteReader() = default;
-  ByteReader(const uint8_t *data, std::size_t size) : data_(data), size_(data ? size : 0) {}
+  ByteReader(const uint8_t* data, std::size_t size) : data_(data), size_(data ? size : 0) {}
 
   std::size_t remaining() const { return size_ - pos_; }
   std::size_t position() const { return pos_; }
-  const uint8_t *current() const { return data_ + pos_; }
+  const uint8_t* current() const { return data_ + pos_; }
 
-  bool ReadU8(uint8_t *out) {
+  bool ReadU8(uint8_t* out) {
     if (remaining() < 1) return false;
     *out = data_[pos_++];
     return true;
   }
-  bool ReadBE16(uint16_t *out) {
+  bool ReadBE16(uint16_t* out) {
     if (remaining() < 2) return false;
     *out = LoadBE16(data_ + pos_);
     pos_ += 2;
     return true;
   }
-  bool ReadBE32(uint32_t *out) {
+  bool ReadBE32(uint32_t* out) {
     if (remaining() < 4) return false;
     *out = LoadBE32(data_ + pos_);
     pos_ += 4;
     return true;
   }
-  bool ReadBytes(uint8_t *out, std::size_t n) {
+  bool ReadBytes(uint8_t* out, std::size_t n) {
     if (remaining() < n) return false;
     if (n) std::memcpy(out, data_ + pos_, n);
     pos_ += n;
     return true;
   }
   // A sub-reader over the next n bytes, which this reader then skips.
-  bool Take(std::size_t n, ByteReader *sub) {
+  bool Take(std::size_t n, ByteReader* sub) {
     if (remaining() < n) return false;
     *sub = ByteReader(data_ + pos_, n);
     pos_ += n;
@@ -77,7 +77,7 @@ class ByteReader {
   }
 
  private:
-  const uint8_t *data_ = nullptr;
+  const uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t pos_ = 0;
 };

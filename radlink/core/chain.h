@@ -11,42 +11,51 @@ template <typename T>
 class Chain {
  public:
   struct Node {
-    Node *next = nullptr;
-    Node *previous = nullptr;
+    Node* next = nullptr;
+    Node* previous = nullptr;
     std::unique_ptr<T> payload;
   };
 
   Chain() = default;
-  Chain(const Chain &) = delete;
-  Chain &operator=(const Chain &) = delete;
+  Chain(const Chain&) = delete;
+  Chain& operator=(const Chain&) = delete;
   ~Chain() { Clear(); }
 
-  Node *head() const { return head_; }
-  Node *tail() const { return tail_; }
+  Node* head() const { return head_; }
+  Node* tail() const { return tail_; }
   bool empty() const { return head_ == nullptr; }
 
   // Appends payload behind the tail; the node that now holds it.
-  Node *Append(std::unique_ptr<T> payload) {
-    Node *node = new Node;
+  Node* Append(std::unique_ptr<T> payload) {
+    Node* node = new Node;
     node->payload = std::move(payload);
     node->previous = tail_;
-    if (tail_) tail_->next = node; else head_ = node;
+    if (tail_)
+      tail_->next = node;
+    else
+      head_ = node;
     tail_ = node;
     return node;
   }
 
   // Unlinks node and frees it with its payload. The node must be in this chain.
-  void Remove(Node *node) {
+  void Remove(Node* node) {
     if (node == nullptr) return;
-    if (node->previous) node->previous->next = node->next; else head_ = node->next;
-    if (node->next) node->next->previous = node->previous; else tail_ = node->previous;
+    if (node->previous)
+      node->previous->next = node->next;
+    else
+      head_ = node->next;
+    if (node->next)
+      node->next->previous = node->previous;
+    else
+      tail_ = node->previous;
     delete node;
   }
 
   void Clear() {
-    Node *node = head_;
+    Node* node = head_;
     while (node) {
-      Node *next = node->next;
+      Node* next = node->next;
       delete node;
       node = next;
     }
@@ -55,13 +64,13 @@ class Chain {
 
   std::size_t Count() const {
     std::size_t n = 0;
-    for (Node *node = head_; node; node = node->next) ++n;
+    for (Node* node = head_; node; node = node->next) ++n;
     return n;
   }
 
  private:
-  Node *head_ = nullptr;
-  Node *tail_ = nullptr;
+  Node* head_ = nullptr;
+  Node* tail_ = nullptr;
 };
 
 }  // namespace radlink

@@ -27,7 +27,7 @@ constexpr uint8_t kAccountingRequest = 4;
 constexpr uint8_t kAccountingResponse = 5;
 
 // MD5(data || secret): the authenticator of RFC 2865/2866.
-void DigestWithSecret(const uint8_t *data, std::size_t size, const std::string &secret,
+void DigestWithSecret(const uint8_t* data, std::size_t size, const std::string& secret,
                       uint8_t out[16]) {
   Md5 md5;
   md5.Update(data, size);
@@ -37,7 +37,7 @@ void DigestWithSecret(const uint8_t *data, std::size_t size, const std::string &
 
 }  // namespace
 
-std::size_t EncodeAttr(const AttrPair *pair, uint8_t *out) {
+std::size_t EncodeAttr(const AttrPair* pair, uint8_t* out) {
   if (pair == nullptr || out == nullptr) return 0;
   if (pair->code >= 255 || pair->code < 0 || pair->value.empty() || pair->length > kMaxValueLength)
     return 0;
@@ -47,7 +47,7 @@ std::size_t EncodeAttr(const AttrPair *pair, uint8_t *out) {
   return pair->length + 2u;
 }
 
-std::size_t HidePassword(const AttrPair *pair, uint8_t *out, const std::string &secret,
+std::size_t HidePassword(const AttrPair* pair, uint8_t* out, const std::string& secret,
                          const uint8_t authenticator[16]) {
   if (pair == nullptr || out == nullptr || authenticator == nullptr) return 0;
   if (pair->code >= 255 || pair->code < 0 || pair->value.empty()) return 0;
@@ -55,15 +55,16 @@ std::size_t HidePassword(const AttrPair *pair, uint8_t *out, const std::string &
   const std::size_t blocks = (pair->length + 15u) / 16u;
   uint8_t padded[128] = {};
   std::memcpy(padded, pair->value.data(), pair->length);
-  const uint8_t *chain = authenticator;  // c(0) is the Request Authenticator
+  const uint8_t* chain = authenticator;  // c(0) is the Request Authenticator
   for (std::size_t i = 0; i < blocks; ++i) {
     uint8_t mask[16];
     Md5 md5;
     md5.Update(secret.data(), secret.size());
     md5.Update(chain, 16);
     md5.Final(mask);
-    uint8_t *block = out + 2 + 16 * i;
-    for (std::size_t k = 0; k < 16; ++k) block[k] = static_cast<uint8_t>(padded[16 * i + k] ^ mask[k]);
+    uint8_t* block = out + 2 + 16 * i;
+    for (std::size_t k = 0; k < 16; ++k)
+      block[k] = static_cast<uint8_t>(padded[16 * i + k] ^ mask[k]);
     SecureWipe(mask, sizeof mask);
     chain = block;
   }
@@ -73,7 +74,7 @@ std::size_t HidePassword(const AttrPair *pair, uint8_t *out, const std::string &
   return 2 + 16 * blocks;
 }
 
-Encoded EncodePacket(RadPak *packet, int32_t identifier) {
+Encoded EncodePacket(RadPak* packet, int32_t identifier) {
   Encoded result;
   if (packet == nullptr) return result;
   if (identifier >= 1 && identifier <= 254) packet->id = static_cast<uint8_t>(identifier);
@@ -91,11 +92,12 @@ Encoded EncodePacket(RadPak *packet, int32_t identifier) {
   std::memcpy(work.data() + 4, packet->authenticator, 16);
   std::size_t total = kHeaderSize;
   if (packet->attrs) {
-    for (auto *node = packet->attrs->head(); node; node = node->next) {
-      const AttrPair *pair = node->payload.get();
-      const std::size_t n = pair->code == kUserPassword
-                                ? HidePassword(pair, work.data() + total, packet->secret, packet->authenticator)
-                                : EncodeAttr(pair, work.data() + total);
+    for (auto* node = packet->attrs->head(); node; node = node->next) {
+      const AttrPair* pair = node->payload.get();
+      const std::size_t n =
+          pair->code == kUserPassword
+              ? HidePassword(pair, work.data() + total, packet->secret, packet->authenticator)
+              : EncodeAttr(pair, work.data() + total);
       total += n;
       if (total > kMaxDatagram) {
         LogPrint("This packet(type: %d, id: %d) is too long!", packet->code, packet->id);
@@ -124,7 +126,7 @@ Encoded EncodePacket(RadPak *packet, int32_t identifier) {
 namespace {
 
 // One attribute at the reader's position; false when malformed.
-bool DecodeAttr(AttrPair *pair, ByteReader *reader, const Dictionary *dict) {
+bool DecodeAttr(AttrPair* pair, ByteReader* reader, const Dictionary* dict) {
   uint8_t type, len;
   if (!reader->ReadU8(&type) || !reader->ReadU8(&len)) return false;
   const std::size_t valueLength = static_cast<uint8_t>(len - 2);
@@ -140,15 +142,15 @@ bool DecodeAttr(AttrPair *pair, ByteReader *reader, const Dictionary *dict) {
     if (vendor.ReadBE32(&vendorId))
       pair->vendorSize = FindVendorCodeSize(dict, static_cast<int32_t>(vendorId));
   }
-  const DictAttr *entry = PairEntry(pair, dict);
+  const DictAttr* entry = PairEntry(pair, dict);
   pair->type = entry ? entry->type : kTypeUndefined;
   return true;
 }
 
 }  // namespace
 
-int32_t DecodePacket(RadPak *packet, const uint8_t *datagram, std::size_t size,
-                     const Dictionary *dict) {
+int32_t DecodePacket(RadPak* packet, const uint8_t* datagram, std::size_t size,
+                     const Dictionary* dict) {
   if (packet == nullptr || datagram == nullptr) return -1;
   ByteReader reader(datagram, size);
   uint16_t length = 0;
@@ -167,8 +169,8 @@ int32_t DecodePacket(RadPak *packet, const uint8_t *datagram, std::size_t size,
   return 0;
 }
 
-bool ResponseAuthenticatorValid(const uint8_t *reply, std::size_t size,
-                                const uint8_t requestAuthenticator[16], const std::string &secret) {
+bool ResponseAuthenticatorValid(const uint8_t* reply, std::size_t size,
+                                const uint8_t requestAuthenticator[16], const std::string& secret) {
   ByteReader reader(reply, size);
   uint8_t code, id;
   uint16_t length;

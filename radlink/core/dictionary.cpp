@@ -21,10 +21,16 @@
 namespace radlink {
 namespace {
 
-const char *const kTypeWords[] = {"text", "string", "integer", "address", "time"};
+const char* const kTypeWords[] = {"text", "string", "integer", "address", "time"};
 
-enum class LineResult { kOk, kUnknownKeyword, kAttributeError, kVendorAttrError,
-                        kVendorSizeError, kValueError };
+enum class LineResult {
+  kOk,
+  kUnknownKeyword,
+  kAttributeError,
+  kVendorAttrError,
+  kVendorSizeError,
+  kValueError
+};
 
 void ReportLineError(LineResult result, int32_t line) {
   switch (result) {
@@ -49,7 +55,7 @@ void ReportLineError(LineResult result, int32_t line) {
 }
 
 // Takes up to count words; false when fewer are there or one is too long.
-bool TakeWords(TextCursor *cursor, std::size_t count, std::vector<std::string_view> *words) {
+bool TakeWords(TextCursor* cursor, std::size_t count, std::vector<std::string_view>* words) {
   words->clear();
   while (words->size() < count) {
     const std::string_view word = NextWord(cursor);
@@ -59,7 +65,7 @@ bool TakeWords(TextCursor *cursor, std::size_t count, std::vector<std::string_vi
   return true;
 }
 
-LineResult ParseLine(Dictionary *dict, std::string_view line) {
+LineResult ParseLine(Dictionary* dict, std::string_view line) {
   TextCursor cursor(line);
   SkipBlanks(&cursor);
   if (cursor.AtEnd() || cursor.Peek() == '\n' || cursor.Peek() == '\r') return LineResult::kOk;
@@ -115,7 +121,7 @@ LineResult ParseLine(Dictionary *dict, std::string_view line) {
   if (EqualsIgnoreCase(keyword, "VALUE")) {
     if (!TakeWords(&cursor, 3, &w)) return LineResult::kValueError;
     const std::string attrName(w[0]);
-    const DictAttr *attr = FindAttrByName(dict, attrName.c_str());
+    const DictAttr* attr = FindAttrByName(dict, attrName.c_str());
     bool digits = false;
     const int32_t number = ParseDecimal(w[2], &digits);
     if (attr == nullptr || !digits) return LineResult::kValueError;
@@ -129,7 +135,7 @@ LineResult ParseLine(Dictionary *dict, std::string_view line) {
   return LineResult::kUnknownKeyword;
 }
 
-void StartLoad(Dictionary *dict) {
+void StartLoad(Dictionary* dict) {
   dict->lineCount = 0;
   dict->attrs = std::make_unique<Chain<DictAttr>>();
   dict->values = std::make_unique<Chain<DictValue>>();
@@ -137,7 +143,7 @@ void StartLoad(Dictionary *dict) {
 }
 
 // One line of the load; false (after the message) at a format error.
-bool LoadLine(Dictionary *dict, std::string_view line) {
+bool LoadLine(Dictionary* dict, std::string_view line) {
   ++dict->lineCount;
   const LineResult result = ParseLine(dict, line);
   if (result == LineResult::kOk) return true;
@@ -153,13 +159,13 @@ int32_t AttrTypeFromWord(std::string_view word) {
   return 0;
 }
 
-int32_t IsVendorAttr(const DictAttr *entry) {
+int32_t IsVendorAttr(const DictAttr* entry) {
   if (entry == nullptr) return -1;
   if (entry->code != 0) return 0;
   return entry->vendorId != 0 ? 1 : 0;
 }
 
-int32_t LoadDictionaryText(Dictionary *dict, const char *text) {
+int32_t LoadDictionaryText(Dictionary* dict, const char* text) {
   if (dict == nullptr || text == nullptr) return -1;
   StartLoad(dict);
   TextCursor cursor{std::string_view(text)};
@@ -169,9 +175,9 @@ int32_t LoadDictionaryText(Dictionary *dict, const char *text) {
   return 0;
 }
 
-int32_t LoadDictionaryFile(Dictionary *dict, const char *path) {
+int32_t LoadDictionaryFile(Dictionary* dict, const char* path) {
   if (dict == nullptr) return -1;
-  std::FILE *file = path ? std::fopen(path, "r") : nullptr;
+  std::FILE* file = path ? std::fopen(path, "r") : nullptr;
   if (file == nullptr) {
     LogPrint("Can't open dictionary.conf!\n");
     return -1;
@@ -190,7 +196,7 @@ int32_t LoadDictionaryFile(Dictionary *dict, const char *path) {
   return 0;
 }
 
-void FreeDictionary(Dictionary *dict) {
+void FreeDictionary(Dictionary* dict) {
   if (dict == nullptr) return;
   dict->values.reset();  // values refer to attributes: free them first
   dict->attrs.reset();
@@ -200,19 +206,19 @@ void FreeDictionary(Dictionary *dict) {
 namespace {
 
 template <typename T, typename Match>
-const T *Walk(const Chain<T> *chain, Match match) {
-  for (auto *node = chain->head(); node; node = node->next)
+const T* Walk(const Chain<T>* chain, Match match) {
+  for (auto* node = chain->head(); node; node = node->next)
     if (match(*node->payload)) return node->payload.get();
   return nullptr;
 }
 
-bool AttrsAbsent(const Dictionary *dict) {
+bool AttrsAbsent(const Dictionary* dict) {
   if (dict->attrs) return false;
   LogPrint("Take DictAttr from an empty chain!\n");
   return true;
 }
 
-bool ValuesAbsent(const Dictionary *dict) {
+bool ValuesAbsent(const Dictionary* dict) {
   if (dict->values) return false;
   LogPrint("Take DictValue from an empty chain!\n");
   return true;
@@ -220,58 +226,60 @@ bool ValuesAbsent(const Dictionary *dict) {
 
 }  // namespace
 
-const DictAttr *FindAttrByName(const Dictionary *dict, const char *name) {
+const DictAttr* FindAttrByName(const Dictionary* dict, const char* name) {
   if (dict == nullptr || AttrsAbsent(dict)) return nullptr;
   if (name == nullptr) {
     LogPrint("Invalid attribute name argument in FindAttr!\n");
     return nullptr;
   }
   const std::string_view wanted(name);
-  return Walk(dict->attrs.get(), [&](const DictAttr &a) { return EqualsIgnoreCase(a.name, wanted); });
+  return Walk(dict->attrs.get(),
+              [&](const DictAttr& a) { return EqualsIgnoreCase(a.name, wanted); });
 }
 
-const DictAttr *FindAttrByCode(const Dictionary *dict, int32_t code) {
+const DictAttr* FindAttrByCode(const Dictionary* dict, int32_t code) {
   if (dict == nullptr || AttrsAbsent(dict)) return nullptr;
   if (code <= 0) {
     LogPrint("Invalid attribute code argument in FindAttr!\n");
     return nullptr;
   }
-  return Walk(dict->attrs.get(), [&](const DictAttr &a) { return a.code == code; });
+  return Walk(dict->attrs.get(), [&](const DictAttr& a) { return a.code == code; });
 }
 
-const DictAttr *FindAttrByVendor(const Dictionary *dict, int32_t vendorId, uint32_t vendorType) {
+const DictAttr* FindAttrByVendor(const Dictionary* dict, int32_t vendorId, uint32_t vendorType) {
   if (dict == nullptr || AttrsAbsent(dict)) return nullptr;
   if (vendorId < 1 || vendorType == 0) {
     LogPrint("Invalid VSA id or code argument in FindAttr!\n");
     return nullptr;
   }
-  return Walk(dict->attrs.get(), [&](const DictAttr &a) {
+  return Walk(dict->attrs.get(), [&](const DictAttr& a) {
     return a.vendorId == static_cast<uint32_t>(vendorId) && a.vendorType == vendorType;
   });
 }
 
-const DictValue *FindValueByName(const Dictionary *dict, const DictAttr *attr, const char *name) {
+const DictValue* FindValueByName(const Dictionary* dict, const DictAttr* attr, const char* name) {
   if (dict == nullptr || ValuesAbsent(dict)) return nullptr;
   if (attr == nullptr || name == nullptr) {
     LogPrint("Invalid attr or name argument in FindValue!\n");
     return nullptr;
   }
   const std::string_view wanted(name);
-  return Walk(dict->values.get(), [&](const DictValue &v) {
+  return Walk(dict->values.get(), [&](const DictValue& v) {
     return v.attr == attr && EqualsIgnoreCase(v.name, wanted);
   });
 }
 
-const DictValue *FindValueByNumber(const Dictionary *dict, const DictAttr *attr, int32_t value) {
+const DictValue* FindValueByNumber(const Dictionary* dict, const DictAttr* attr, int32_t value) {
   if (dict == nullptr || ValuesAbsent(dict)) return nullptr;
   if (attr == nullptr || value < 0) {
     LogPrint("Invalid attr or value argument in FindValue!\n");
     return nullptr;
   }
-  return Walk(dict->values.get(), [&](const DictValue &v) { return v.attr == attr && v.value == value; });
+  return Walk(dict->values.get(),
+              [&](const DictValue& v) { return v.attr == attr && v.value == value; });
 }
 
-const DictVendorCodeSize *FindVendorCodeSize(const Dictionary *dict, int32_t vendorId) {
+const DictVendorCodeSize* FindVendorCodeSize(const Dictionary* dict, int32_t vendorId) {
   if (dict == nullptr) return nullptr;
   if (!dict->vendorSizes) {
     LogPrint("Take DictVendorCodeSize from an empty chain!\n");
@@ -281,7 +289,8 @@ const DictVendorCodeSize *FindVendorCodeSize(const Dictionary *dict, int32_t ven
     LogPrint("Invalid vendor id argument in FindVendorCodeSize!\n");
     return nullptr;
   }
-  return Walk(dict->vendorSizes.get(), [&](const DictVendorCodeSize &v) { return v.vendorId == vendorId; });
+  return Walk(dict->vendorSizes.get(),
+              [&](const DictVendorCodeSize& v) { return v.vendorId == vendorId; });
 }
 
 }  // namespace radlink

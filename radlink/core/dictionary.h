@@ -31,7 +31,7 @@ struct DictAttr {
 
 struct DictValue {
   std::string name;
-  const DictAttr *attr = nullptr;
+  const DictAttr* attr = nullptr;
   int32_t value = 0;
 };
 
@@ -52,18 +52,18 @@ struct Dictionary {
 
 // 0 when the whole text was read, -1 on failure (with its message). Entries of
 // the lines before a faulty line stay; callers then free the dictionary.
-int32_t LoadDictionaryText(Dictionary *dict, const char *text);
-int32_t LoadDictionaryFile(Dictionary *dict, const char *path);
-void FreeDictionary(Dictionary *dict);
+int32_t LoadDictionaryText(Dictionary* dict, const char* text);
+int32_t LoadDictionaryFile(Dictionary* dict, const char* path);
+void FreeDictionary(Dictionary* dict);
 
 int32_t AttrTypeFromWord(std::string_view word);
-int32_t IsVendorAttr(const DictAttr *entry);
+int32_t IsVendorAttr(const DictAttr* entry);
 
-const DictAttr *FindAttrByName(const Dictionary *dict, const char *name);
-const DictAttr *FindAttrByCode(const Dictionary *dict, int32_t code);
-const DictAttr *FindAttrByVendor(const Dictionary *dict, int32_t vendorId, uint32_t vendorType);
-const DictValue *FindValueByName(const Dictionary *dict, const DictAttr *attr, const char *name);
-const DictValue *FindValueByNumber(const Dictionary *dict, const DictAttr *attr, int32_t value);
-const DictVendorCodeSize *FindVendorCodeSize(const Dictionary *dict, int32_t vendorId);
+const DictAttr* FindAttrByName(const Dictionary* dict, const char* name);
+const DictAttr* FindAttrByCode(const Dictionary* dict, int32_t code);
+const DictAttr* FindAttrByVendor(const Dictionary* dict, int32_t vendorId, uint32_t vendorType);
+const DictValue* FindValueByName(const Dictionary* dict, const DictAttr* attr, const char* name);
+const DictValue* FindValueByNumber(const Dictionary* dict, const DictAttr* attr, int32_t value);
+const DictVendorCodeSize* FindVendorCodeSize(const Dictionary* dict, int32_t vendorId);
 
 }  // namespace radlink

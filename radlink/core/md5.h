@@ -13,13 +13,13 @@ class Md5 {
 
   Md5();
   ~Md5();  // wipes the state: it may have seen a shared secret
-  Md5(const Md5 &) = delete;
-  Md5 &operator=(const Md5 &) = delete;
+  Md5(const Md5&) = delete;
+  Md5& operator=(const Md5&) = delete;
 
-  void Update(const void *data, std::size_t size);
+  void Update(const void* data, std::size_t size);
   void Final(uint8_t digest[kDigestSize]);
 
-  static void Digest(const void *data, std::size_t size, uint8_t digest[kDigestSize]);
+  static void Digest(const void* data, std::size_t size, uint8_t digest[kDigestSize]);
 
  private:
   void Transform(const uint8_t block[64]);

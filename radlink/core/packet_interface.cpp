@@ -15,11 +15,13 @@ namespace {
 // Unguarded by design: Init, End and SetDictionaryBuffer run while no other
 // packet-interface call runs.
 std::unique_ptr<Dictionary> interfaceDictionary;
-const char *dictionaryBuffer = "";
+const char* dictionaryBuffer = "";
 
 }  // namespace
 
-const Dictionary *InterfaceDictionary() { return interfaceDictionary.get(); }
+const Dictionary* InterfaceDictionary() {
+  return interfaceDictionary.get();
+}
 
 int32_t Init() {
   if (interfaceDictionary) return 0;
@@ -41,10 +43,16 @@ int32_t End() {
   return 0;
 }
 
-void SetDictionaryBuffer(const char *text) { dictionaryBuffer = text; }
-const char *GetDictionaryBuffer() { return dictionaryBuffer; }
+void SetDictionaryBuffer(const char* text) {
+  dictionaryBuffer = text;
+}
+const char* GetDictionaryBuffer() {
+  return dictionaryBuffer;
+}
 
-const char *VersionInfo() { return "1.1 alpha23 Creation date: " __DATE__ " " __TIME__; }
+const char* VersionInfo() {
+  return "1.1 alpha23 Creation date: " __DATE__ " " __TIME__;
+}
 
 int32_t VerCheck(int32_t major, int32_t minor) {
   if (major != 1) return -1;
@@ -61,7 +69,7 @@ std::unique_ptr<AttrPair> NewPair() {
 }
 
 template <typename Standard, typename Vendor>
-int32_t AddTyped(RadPak *packet, int32_t code, Standard standard, Vendor vendor) {
+int32_t AddTyped(RadPak* packet, int32_t code, Standard standard, Vendor vendor) {
   if (packet == nullptr) return -1;
   auto pair = NewPair();
   const int32_t built = code == kVendorSpecific ? vendor(pair.get()) : standard(pair.get());
@@ -75,30 +83,36 @@ int32_t AddTyped(RadPak *packet, int32_t code, Standard standard, Vendor vendor)
 
 }  // namespace
 
-int32_t AddText(RadPak *packet, int32_t code, int32_t vendorId, int32_t vendorType, const char *text) {
+int32_t AddText(RadPak* packet, int32_t code, int32_t vendorId, int32_t vendorType,
+                const char* text) {
   if (text == nullptr) return -1;
-  return AddTyped(packet, code, [&](AttrPair *p) { return BuildText(p, code, text); },
-                  [&](AttrPair *p) { return BuildVendorText(p, vendorId, vendorType, text); });
+  return AddTyped(
+      packet, code, [&](AttrPair* p) { return BuildText(p, code, text); },
+      [&](AttrPair* p) { return BuildVendorText(p, vendorId, vendorType, text); });
 }
 
-int32_t AddInt(RadPak *packet, int32_t code, int32_t vendorId, int32_t vendorType, uint32_t value) {
-  return AddTyped(packet, code, [&](AttrPair *p) { return BuildInteger(p, code, value); },
-                  [&](AttrPair *p) { return BuildVendorInteger(p, vendorId, vendorType, value); });
+int32_t AddInt(RadPak* packet, int32_t code, int32_t vendorId, int32_t vendorType, uint32_t value) {
+  return AddTyped(
+      packet, code, [&](AttrPair* p) { return BuildInteger(p, code, value); },
+      [&](AttrPair* p) { return BuildVendorInteger(p, vendorId, vendorType, value); });
 }
 
-int32_t AddAddr(RadPak *packet, int32_t code, int32_t vendorId, int32_t vendorType, uint32_t address) {
-  return AddTyped(packet, code, [&](AttrPair *p) { return BuildAddress(p, code, address); },
-                  [&](AttrPair *p) { return BuildVendorAddress(p, vendorId, vendorType, address); });
+int32_t AddAddr(RadPak* packet, int32_t code, int32_t vendorId, int32_t vendorType,
+                uint32_t address) {
+  return AddTyped(
+      packet, code, [&](AttrPair* p) { return BuildAddress(p, code, address); },
+      [&](AttrPair* p) { return BuildVendorAddress(p, vendorId, vendorType, address); });
 }
 
-int32_t AddOctets(RadPak *packet, int32_t code, int32_t vendorId, int32_t vendorType,
-                  const uint8_t *octets, int32_t length) {
+int32_t AddOctets(RadPak* packet, int32_t code, int32_t vendorId, int32_t vendorType,
+                  const uint8_t* octets, int32_t length) {
   if (octets == nullptr || length < 0) return -1;
-  return AddTyped(packet, code, [&](AttrPair *p) { return BuildOctets(p, code, octets, length); },
-                  [&](AttrPair *p) { return BuildVendorOctets(p, vendorId, vendorType, octets, length); });
+  return AddTyped(
+      packet, code, [&](AttrPair* p) { return BuildOctets(p, code, octets, length); },
+      [&](AttrPair* p) { return BuildVendorOctets(p, vendorId, vendorType, octets, length); });
 }
 
-int32_t AddByName(RadPak *packet, const char *name, const char *valueText) {
+int32_t AddByName(RadPak* packet, const char* name, const char* valueText) {
   if (packet == nullptr || name == nullptr || valueText == nullptr) return -1;
   auto pair = NewPair();
   if (ParseAttrText(pair.get(), name, valueText) != 0) {
@@ -112,7 +126,7 @@ int32_t AddByName(RadPak *packet, const char *name, const char *valueText) {
   return 0;
 }
 
-int32_t CreateRaw(RadPak *packet, uint8_t *buffer, int32_t *length, int32_t identifier) {
+int32_t CreateRaw(RadPak* packet, uint8_t* buffer, int32_t* length, int32_t identifier) {
   if (packet == nullptr || buffer == nullptr || length == nullptr) return -1;
   const Encoded encoded = EncodePacket(packet, identifier);
   if (encoded.status != EncodeStatus::kOk) {
@@ -124,7 +138,7 @@ int32_t CreateRaw(RadPak *packet, uint8_t *buffer, int32_t *length, int32_t iden
   return 0;
 }
 
-RadPak *FromRaw(const uint8_t *datagram, const char *secret) {
+RadPak* FromRaw(const uint8_t* datagram, const char* secret) {
   if (datagram == nullptr) return nullptr;
   // The caller's octets hold the whole datagram as its Length field says;
   // Length is read from the header before anything else.

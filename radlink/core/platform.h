@@ -11,7 +11,7 @@ namespace platform {
 
 // Fills out with size bytes from the operating system's cryptographically
 // strong source. False when the source fails: the caller refuses its work.
-bool SecureRandom(uint8_t *out, std::size_t size);
+bool SecureRandom(uint8_t* out, std::size_t size);
 
 // Starts and stops the socket layer (Windows Sockets 2.1; nothing on POSIX).
 // Both are idempotent: a second start while started does nothing.
@@ -28,18 +28,17 @@ void CloseSocket(Socket socket);
 Wait WaitWritable(Socket socket, long seconds);
 Wait WaitReadable(Socket socket, long seconds);
 // Octets sent, or -1.
-long SendTo(Socket socket, const uint8_t *data, std::size_t size, uint32_t address,
-            uint16_t port);
+long SendTo(Socket socket, const uint8_t* data, std::size_t size, uint32_t address, uint16_t port);
 // Octets received (at most capacity), or -1. address is in network byte
 // order, port in host order.
-long ReceiveFrom(Socket socket, uint8_t *buffer, std::size_t capacity, uint32_t *address,
-                 uint16_t *port);
+long ReceiveFrom(Socket socket, uint8_t* buffer, std::size_t capacity, uint32_t* address,
+                 uint16_t* port);
 // The socket's number as the platform shows it in messages.
 int SocketNumber(Socket socket);
 
 // Dotted IPv4 text to an address in network byte order, by the rules of the
 // platform's inet_addr: all bits set when the text is no address.
-uint32_t InetAddr(const char *text);
+uint32_t InetAddr(const char* text);
 
 }  // namespace platform
 }  // namespace radlink

@@ -1,12 +1,12 @@
 // POSIX implementation of the platform layer.
 #include <arpa/inet.h>
-#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <cerrno>
 #if defined(__linux__)
 #include <sys/random.h>
 #endif
@@ -16,7 +16,7 @@
 namespace radlink {
 namespace platform {
 
-bool SecureRandom(uint8_t *out, std::size_t size) {
+bool SecureRandom(uint8_t* out, std::size_t size) {
   std::size_t done = 0;
 #if defined(__linux__)
   while (done < size) {
@@ -50,7 +50,9 @@ bool SecureRandom(uint8_t *out, std::size_t size) {
   return true;
 }
 
-bool SocketLayerStart() { return true; }
+bool SocketLayerStart() {
+  return true;
+}
 void SocketLayerStop() {}
 
 Socket OpenUdpSocket() {
@@ -79,35 +81,42 @@ Wait WaitFor(Socket socket, long seconds, bool forWriting) {
 }
 }  // namespace
 
-Wait WaitWritable(Socket socket, long seconds) { return WaitFor(socket, seconds, true); }
-Wait WaitReadable(Socket socket, long seconds) { return WaitFor(socket, seconds, false); }
+Wait WaitWritable(Socket socket, long seconds) {
+  return WaitFor(socket, seconds, true);
+}
+Wait WaitReadable(Socket socket, long seconds) {
+  return WaitFor(socket, seconds, false);
+}
 
-long SendTo(Socket socket, const uint8_t *data, std::size_t size, uint32_t address,
-            uint16_t port) {
+long SendTo(Socket socket, const uint8_t* data, std::size_t size, uint32_t address, uint16_t port) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_addr.s_addr = address;
   to.sin_port = htons(port);
   const ssize_t n = sendto(static_cast<int>(socket), data, size, 0,
-                           reinterpret_cast<const sockaddr *>(&to), sizeof to);
+                           reinterpret_cast<const sockaddr*>(&to), sizeof to);
   return static_cast<long>(n);
 }
 
-long ReceiveFrom(Socket socket, uint8_t *buffer, std::size_t capacity, uint32_t *address,
-                 uint16_t *port) {
+long ReceiveFrom(Socket socket, uint8_t* buffer, std::size_t capacity, uint32_t* address,
+                 uint16_t* port) {
   sockaddr_in from{};
   socklen_t fromSize = sizeof from;
   const ssize_t n = recvfrom(static_cast<int>(socket), buffer, capacity, 0,
-                             reinterpret_cast<sockaddr *>(&from), &fromSize);
+                             reinterpret_cast<sockaddr*>(&from), &fromSize);
   if (n < 0) return -1;
   if (address) *address = from.sin_addr.s_addr;
   if (port) *port = ntohs(from.sin_port);
   return static_cast<long>(n);
 }
 
-int SocketNumber(Socket socket) { return static_cast<int>(socket); }
+int SocketNumber(Socket socket) {
+  return static_cast<int>(socket);
+}
 
-uint32_t InetAddr(const char *text) { return text ? inet_addr(text) : 0xFFFFFFFFu; }
+uint32_t InetAddr(const char* text) {
+  return text ? inet_addr(text) : 0xFFFFFFFFu;
+}
 
 }  // namespace platform
 }  // namespace radlink

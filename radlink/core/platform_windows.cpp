@@ -1,7 +1,10 @@
 // Windows implementation of the platform layer: Windows Sockets 2 and the
 // system's preferred random number generator.
+// winsock2.h must come before windows.h, and windows.h before bcrypt.h.
 #include <winsock2.h>
+
 #include <windows.h>
+
 #include <bcrypt.h>
 
 #include <atomic>
@@ -11,10 +14,10 @@
 namespace radlink {
 namespace platform {
 
-bool SecureRandom(uint8_t *out, std::size_t size) {
+bool SecureRandom(uint8_t* out, std::size_t size) {
   if (size > 0xFFFFFFFFu) return false;
-  const NTSTATUS status = BCryptGenRandom(nullptr, out, static_cast<ULONG>(size),
-                                          BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+  const NTSTATUS status =
+      BCryptGenRandom(nullptr, out, static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
   return status >= 0;
 }
 
@@ -61,37 +64,44 @@ Wait WaitFor(Socket socket, long seconds, bool forWriting) {
 }
 }  // namespace
 
-Wait WaitWritable(Socket socket, long seconds) { return WaitFor(socket, seconds, true); }
-Wait WaitReadable(Socket socket, long seconds) { return WaitFor(socket, seconds, false); }
+Wait WaitWritable(Socket socket, long seconds) {
+  return WaitFor(socket, seconds, true);
+}
+Wait WaitReadable(Socket socket, long seconds) {
+  return WaitFor(socket, seconds, false);
+}
 
-long SendTo(Socket socket, const uint8_t *data, std::size_t size, uint32_t address,
-            uint16_t port) {
+long SendTo(Socket socket, const uint8_t* data, std::size_t size, uint32_t address, uint16_t port) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_addr.s_addr = address;
   to.sin_port = htons(port);
-  const int n = sendto(static_cast<SOCKET>(socket), reinterpret_cast<const char *>(data),
-                       static_cast<int>(size), 0, reinterpret_cast<const sockaddr *>(&to),
-                       sizeof to);
+  const int n =
+      sendto(static_cast<SOCKET>(socket), reinterpret_cast<const char*>(data),
+             static_cast<int>(size), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   return n == SOCKET_ERROR ? -1 : static_cast<long>(n);
 }
 
-long ReceiveFrom(Socket socket, uint8_t *buffer, std::size_t capacity, uint32_t *address,
-                 uint16_t *port) {
+long ReceiveFrom(Socket socket, uint8_t* buffer, std::size_t capacity, uint32_t* address,
+                 uint16_t* port) {
   sockaddr_in from{};
   int fromSize = sizeof from;
-  const int n = recvfrom(static_cast<SOCKET>(socket), reinterpret_cast<char *>(buffer),
-                         static_cast<int>(capacity), 0, reinterpret_cast<sockaddr *>(&from),
-                         &fromSize);
+  const int n =
+      recvfrom(static_cast<SOCKET>(socket), reinterpret_cast<char*>(buffer),
+               static_cast<int>(capacity), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
   if (n == SOCKET_ERROR) return -1;
   if (address) *address = from.sin_addr.s_addr;
   if (port) *port = ntohs(from.sin_port);
   return static_cast<long>(n);
 }
 
-int SocketNumber(Socket socket) { return static_cast<int>(socket); }
+int SocketNumber(Socket socket) {
+  return static_cast<int>(socket);
+}
 
-uint32_t InetAddr(const char *text) { return text ? inet_addr(text) : 0xFFFFFFFFu; }
+uint32_t InetAddr(const char* text) {
+  return text ? inet_addr(text) : 0xFFFFFFFFu;
+}
 
 }  // namespace platform
 }  // namespace radlink

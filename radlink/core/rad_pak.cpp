@@ -12,15 +12,17 @@
 
 namespace radlink {
 
-const char *FallbackSecret() { return RADLINK_FALLBACK_SECRET; }
+const char* FallbackSecret() {
+  return RADLINK_FALLBACK_SECRET;
+}
 
-std::unique_ptr<RadPak> NewRadPak(const char *secret) {
+std::unique_ptr<RadPak> NewRadPak(const char* secret) {
   auto packet = std::make_unique<RadPak>();
   packet->SetSecretOrFallback(secret);
   return packet;
 }
 
-int32_t SetClientSecret(RadPak *packet, const char *secret) {
+int32_t SetClientSecret(RadPak* packet, const char* secret) {
   if (packet == nullptr) return -1;
   if (secret == nullptr || secret[0] == '\0') {
     LogPrint("Secret must not be empty in clients.conf!\n");
@@ -33,7 +35,7 @@ int32_t SetClientSecret(RadPak *packet, const char *secret) {
   return 0;
 }
 
-std::unique_ptr<RadPak> CopyRadPak(const RadPak *source) {
+std::unique_ptr<RadPak> CopyRadPak(const RadPak* source) {
   if (source == nullptr) return nullptr;
   auto copy = std::make_unique<RadPak>();
   copy->code = source->code;
@@ -45,8 +47,8 @@ std::unique_ptr<RadPak> CopyRadPak(const RadPak *source) {
   }
   if (source->attrs) {
     copy->attrs = std::make_unique<AttrChain>();
-    for (auto *node = source->attrs->head(); node; node = node->next) {
-      const AttrPair &from = *node->payload;
+    for (auto* node = source->attrs->head(); node; node = node->next) {
+      const AttrPair& from = *node->payload;
       auto pair = std::make_unique<AttrPair>();
       pair->code = from.code;
       pair->type = from.type;
@@ -54,7 +56,7 @@ std::unique_ptr<RadPak> CopyRadPak(const RadPak *source) {
       pair->length = from.length;
       pair->vendorSize = from.vendorSize;
       pair->dict = from.dict;
-      AttrPair *raw = pair.get();
+      AttrPair* raw = pair.get();
       raw->node = copy->attrs->Append(std::move(pair));
     }
   }
@@ -63,14 +65,16 @@ std::unique_ptr<RadPak> CopyRadPak(const RadPak *source) {
 
 }  // namespace radlink
 
-RadPak::~RadPak() { ClearSecret(); }
+RadPak::~RadPak() {
+  ClearSecret();
+}
 
 void RadPak::ClearSecret() {
   radlink::SecureWipe(secret);
   hasSecret = false;
 }
 
-void RadPak::SetSecretOrFallback(const char *text) {
+void RadPak::SetSecretOrFallback(const char* text) {
   ClearSecret();
   if (text == nullptr || text[0] == '\0') text = radlink::FallbackSecret();
   secret.assign(text);

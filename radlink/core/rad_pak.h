@@ -21,9 +21,9 @@ struct AttrPair {
   int32_t type = 0;
   std::vector<uint8_t> value;  // empty when length is 0
   uint8_t length = 0;
-  const DictVendorCodeSize *vendorSize = nullptr;
-  Chain<AttrPair>::Node *node = nullptr;
-  const Dictionary *dict = nullptr;
+  const DictVendorCodeSize* vendorSize = nullptr;
+  Chain<AttrPair>::Node* node = nullptr;
+  const Dictionary* dict = nullptr;
 
   void SetValue(std::vector<uint8_t> octets) {
     value = std::move(octets);
@@ -34,7 +34,7 @@ struct AttrPair {
 using AttrChain = Chain<AttrPair>;
 
 // The library's fallback shared secret, a build setting.
-const char *FallbackSecret();
+const char* FallbackSecret();
 
 }  // namespace radlink
 
@@ -47,12 +47,12 @@ struct RadPak {
   uint8_t id = 0;
 
   RadPak() = default;
-  RadPak(const RadPak &) = delete;
-  RadPak &operator=(const RadPak &) = delete;
+  RadPak(const RadPak&) = delete;
+  RadPak& operator=(const RadPak&) = delete;
   ~RadPak();
 
   // Copies text, or the fallback secret when text is null or empty.
-  void SetSecretOrFallback(const char *text);
+  void SetSecretOrFallback(const char* text);
   void ClearSecret();
   std::size_t AttrCount() const { return attrs ? attrs->Count() : 0; }
 };
@@ -60,11 +60,11 @@ struct RadPak {
 namespace radlink {
 
 // A new packet with the given secret (fallback when null or empty).
-std::unique_ptr<RadPak> NewRadPak(const char *secret);
+std::unique_ptr<RadPak> NewRadPak(const char* secret);
 // 0, or -1 with "Secret must not be empty in clients.conf!\n" for an absent
 // or empty secret (the packet is then left without one).
-int32_t SetClientSecret(RadPak *packet, const char *secret);
+int32_t SetClientSecret(RadPak* packet, const char* secret);
 // Deep copy; nullptr for a null packet or when memory runs out.
-std::unique_ptr<RadPak> CopyRadPak(const RadPak *packet);
+std::unique_ptr<RadPak> CopyRadPak(const RadPak* packet);
 
 }  // namespace radlink

@@ -8,12 +8,12 @@
 
 namespace radlink {
 
-inline void SecureWipe(void *data, std::size_t size) {
-  volatile uint8_t *p = static_cast<volatile uint8_t *>(data);
+inline void SecureWipe(void* data, std::size_t size) {
+  volatile uint8_t* p = static_cast<volatile uint8_t*>(data);
   while (size--) *p++ = 0;
 }
 
-inline void SecureWipe(std::string &text) {
+inline void SecureWipe(std::string& text) {
   if (!text.empty()) SecureWipe(&text[0], text.size());
   text.clear();
 }
@@ -21,17 +21,17 @@ inline void SecureWipe(std::string &text) {
 // Wipes a text that held a secret when the scope ends, on every way out.
 class ScopedWipe {
  public:
-  explicit ScopedWipe(std::string &text) : text_(text) {}
+  explicit ScopedWipe(std::string& text) : text_(text) {}
   ~ScopedWipe() { SecureWipe(text_); }
-  ScopedWipe(const ScopedWipe &) = delete;
-  ScopedWipe &operator=(const ScopedWipe &) = delete;
+  ScopedWipe(const ScopedWipe&) = delete;
+  ScopedWipe& operator=(const ScopedWipe&) = delete;
 
  private:
-  std::string &text_;
+  std::string& text_;
 };
 
 // True when a and b hold the same size bytes; time depends on size only.
-inline bool ConstantTimeEqual(const uint8_t *a, const uint8_t *b, std::size_t size) {
+inline bool ConstantTimeEqual(const uint8_t* a, const uint8_t* b, std::size_t size) {
   uint8_t diff = 0;
   for (std::size_t i = 0; i < size; ++i) diff = static_cast<uint8_t>(diff | (a[i] ^ b[i]));
   return diff == 0;

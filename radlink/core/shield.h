@@ -7,7 +7,7 @@
 namespace radlink {
 
 template <typename R, typename F>
-R Shielded(R onFailure, F &&body) noexcept {
+R Shielded(R onFailure, F&& body) noexcept {
   try {
     return std::forward<F>(body)();
   } catch (...) {
@@ -16,7 +16,7 @@ R Shielded(R onFailure, F &&body) noexcept {
 }
 
 template <typename F>
-void ShieldedVoid(F &&body) noexcept {
+void ShieldedVoid(F&& body) noexcept {
   try {
     std::forward<F>(body)();
   } catch (...) {

@@ -7,8 +7,12 @@ bool IsWhiteSpace(char c) {
 }
 
 namespace {
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool IsLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
 }  // namespace
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
@@ -37,7 +41,7 @@ std::string TrimSpaces(std::string_view text) {
   return std::string(text.substr(start, end - start + 1));
 }
 
-bool ReadLine(std::string *out, TextCursor *cursor) {
+bool ReadLine(std::string* out, TextCursor* cursor) {
   out->clear();
   if (cursor->AtEnd()) return false;
   const std::string_view rest = cursor->text.substr(cursor->pos);
@@ -54,11 +58,11 @@ bool ReadLine(std::string *out, TextCursor *cursor) {
   return true;
 }
 
-void SkipBlanks(TextCursor *cursor) {
+void SkipBlanks(TextCursor* cursor) {
   while (!cursor->AtEnd() && (cursor->Peek() == ' ' || cursor->Peek() == '\t')) ++cursor->pos;
 }
 
-int NextToken(std::string *out, TextCursor *cursor, TokenMode mode) {
+int NextToken(std::string* out, TextCursor* cursor, TokenMode mode) {
   if (out == nullptr || cursor == nullptr || cursor->text.data() == nullptr) return kTokenBadArgs;
   out->clear();
   std::size_t pos = cursor->pos;
@@ -92,14 +96,14 @@ int NextToken(std::string *out, TextCursor *cursor, TokenMode mode) {
   return kTokenTaken;
 }
 
-std::string_view NextWord(TextCursor *cursor) {
+std::string_view NextWord(TextCursor* cursor) {
   while (!cursor->AtEnd() && IsWhiteSpace(cursor->Peek())) ++cursor->pos;
   const std::size_t start = cursor->pos;
   while (!cursor->AtEnd() && !IsWhiteSpace(cursor->Peek())) ++cursor->pos;
   return cursor->text.substr(start, cursor->pos - start);
 }
 
-int32_t ParseDecimal(std::string_view text, bool *hasDigits) {
+int32_t ParseDecimal(std::string_view text, bool* hasDigits) {
   std::size_t i = 0;
   while (i < text.size() && IsWhiteSpace(text[i])) ++i;
   bool negative = false;
@@ -125,9 +129,12 @@ uint32_t ParseHex(std::string_view text) {
   for (; i < text.size(); ++i) {
     const char c = LowerAscii(text[i]);
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else break;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else
+      break;
     value = value * 16 + static_cast<uint64_t>(digit);
     if (value > 0xFFFFFFFFu) value = 0xFFFFFFFFu;
   }

@@ -24,7 +24,7 @@ struct TextCursor {
 
 // Copies the next line (without its line feed and one carriage return before
 // it) into out and moves behind it. False when the text is used up.
-bool ReadLine(std::string *out, TextCursor *cursor);
+bool ReadLine(std::string* out, TextCursor* cursor);
 
 enum class TokenMode {
   kName,   // up to a blank, tab, line end or '='
@@ -33,23 +33,23 @@ enum class TokenMode {
 };
 
 constexpr int kTokenTaken = 0;
-constexpr int kTokenNone = 1;      // only blanks or the line end remain
-constexpr int kTokenTooLong = 2;   // longer than kMaxToken: refused
+constexpr int kTokenNone = 1;     // only blanks or the line end remain
+constexpr int kTokenTooLong = 2;  // longer than kMaxToken: refused
 constexpr int kTokenBadArgs = -1;
 
-int NextToken(std::string *out, TextCursor *cursor, TokenMode mode);
+int NextToken(std::string* out, TextCursor* cursor, TokenMode mode);
 
 // Skips blanks and tabs.
-void SkipBlanks(TextCursor *cursor);
+void SkipBlanks(TextCursor* cursor);
 
 // The next run of characters other than white space (space, tab, line feed,
 // carriage return, vertical tab, form feed); empty when none is left.
-std::string_view NextWord(TextCursor *cursor);
+std::string_view NextWord(TextCursor* cursor);
 
 // Decimal number as the C library's atoi reads it (leading white space, a
 // sign, digits up to the first other character; no digits give 0), clamped
 // to the 32-bit range. hasDigits tells whether any digit was read.
-int32_t ParseDecimal(std::string_view text, bool *hasDigits = nullptr);
+int32_t ParseDecimal(std::string_view text, bool* hasDigits = nullptr);
 // Hexadecimal the same way, an "0x" prefix allowed.
 uint32_t ParseHex(std::string_view text);
 

@@ -19,7 +19,7 @@
 
 namespace radlink {
 
-int32_t AddAttrFromText(RadiusHandle *handle, const char *name, const char *valueText) {
+int32_t AddAttrFromText(RadiusHandle* handle, const char* name, const char* valueText) {
   auto pair = std::make_unique<AttrPair>();
   if (handle && name && valueText) {
     pair->dict = handle->dictionary;
@@ -34,7 +34,7 @@ int32_t AddAttrFromText(RadiusHandle *handle, const char *name, const char *valu
   return RC_PARAMETER_ERR;
 }
 
-int32_t AddAttributeLines(RadiusHandle *handle, const char *text, char *errText) {
+int32_t AddAttributeLines(RadiusHandle* handle, const char* text, char* errText) {
   if (text == nullptr) {
     ReportMessage(errText, "not input would sen attribute .......\n\n");
     return -1;

@@ -6,7 +6,7 @@
 
 namespace radlink {
 
-std::string Format(const char *format, ...) {
+std::string Format(const char* format, ...) {
   char buffer[kMessageSize];
   va_list args;
   va_start(args, format);

@@ -14,7 +14,7 @@ struct PrintState {
   int showFlag = -1;
 };
 
-PrintState &State() {
+PrintState& State() {
   static PrintState state;
   return state;
 }
@@ -25,9 +25,13 @@ PrintState &State() {
 
 }  // namespace
 
-std::mutex &PrintLock() { return State().lock; }
+std::mutex& PrintLock() {
+  return State().lock;
+}
 
-int ShowFlagUnlocked() { return State().showFlag; }
+int ShowFlagUnlocked() {
+  return State().showFlag;
+}
 
 int ShowFlag() {
   std::lock_guard<std::mutex> guard(PrintLock());
@@ -39,7 +43,7 @@ void SetShowFlag(int value) {
   State().showFlag = value;
 }
 
-void LogPrint(const char *format, ...) {
+void LogPrint(const char* format, ...) {
   std::lock_guard<std::mutex> guard(PrintLock());
   if (State().showFlag == 0) return;
   va_list args;
@@ -49,7 +53,7 @@ void LogPrint(const char *format, ...) {
   std::fflush(stderr);
 }
 
-void ReportMessage(char *buffer, const char *message) {
+void ReportMessage(char* buffer, const char* message) {
   if (message == nullptr) message = "";
   LogPrint("%s\n", message);
   if (buffer == nullptr) return;

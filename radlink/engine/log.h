@@ -13,11 +13,11 @@ void SetShowFlag(int value);
 int ShowFlag();
 
 // The innermost lock of the library: never take another lock while holding it.
-std::mutex &PrintLock();
+std::mutex& PrintLock();
 
 // printf-style; the format is always a fixed text of the library. Texts from
 // callers, files or the network go through a "%s" conversion.
-void LogPrint(const char *format, ...)
+void LogPrint(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif
@@ -25,7 +25,7 @@ void LogPrint(const char *format, ...)
 
 // Writes message and a line feed to the channel, then copies the message into
 // buffer (when not null), which holds at least kMessageSize characters.
-void ReportMessage(char *buffer, const char *message);
+void ReportMessage(char* buffer, const char* message);
 
 constexpr int kMessageSize = 2048;
 

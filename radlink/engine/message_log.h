@@ -13,25 +13,25 @@ class MessageLog {
  public:
   static constexpr std::size_t kCapacity = kMessageSize - 1;
 
-  void Append(const std::string &text) {
+  void Append(const std::string& text) {
     const std::size_t room = kCapacity - text_.size();
     text_.append(text, 0, text.size() < room ? text.size() : room);
   }
 
   // Appends and hands the whole log to ReportMessage.
-  void Report(char *errText, const std::string &text) {
+  void Report(char* errText, const std::string& text) {
     Append(text);
     ReportMessage(errText, text_.c_str());
   }
 
-  const std::string &text() const { return text_; }
+  const std::string& text() const { return text_; }
 
  private:
   std::string text_;
 };
 
 // printf into a std::string, for messages with caller data as "%s" values.
-std::string Format(const char *format, ...)
+std::string Format(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif

@@ -13,7 +13,7 @@
 
 namespace radlink {
 
-EngineState &Engine() {
+EngineState& Engine() {
   static EngineState state;
   return state;
 }
@@ -22,7 +22,9 @@ namespace {
 // The locks must exist once the library is loaded.
 [[maybe_unused]] const bool kEngineReady = (Engine(), true);
 
-int32_t Now() { return static_cast<int32_t>(std::time(nullptr)); }
+int32_t Now() {
+  return static_cast<int32_t>(std::time(nullptr));
+}
 }  // namespace
 
 int32_t LiveHandleCount() {
@@ -40,7 +42,7 @@ void AddLiveHandle() {
   ++Engine().liveHandleCount;
 }
 
-int32_t SwitchHoldSeconds(const ServerConfig &primary) {
+int32_t SwitchHoldSeconds(const ServerConfig& primary) {
   const double hold = (primary.timeout + 1.5) * primary.times * 1.5;
   if (!(hold < 2147483647.0)) return INT32_MAX;
   if (!(hold > -2147483648.0)) return INT32_MIN;
@@ -51,7 +53,7 @@ int32_t SwitchHoldSeconds(const ServerConfig &primary) {
 
 RadiusHandle::~RadiusHandle() {
   if (dictionary == nullptr) return;
-  radlink::EngineState &engine = radlink::Engine();
+  radlink::EngineState& engine = radlink::Engine();
   std::lock_guard<std::mutex> guard(engine.dictionaryLock);
   --engine.dictionaryUsers;
 }
@@ -60,7 +62,7 @@ namespace radlink {
 
 namespace {
 
-std::unique_ptr<RadPak> NewRequestPacket(const ServerConfig &primary) {
+std::unique_ptr<RadPak> NewRequestPacket(const ServerConfig& primary) {
   auto packet = std::make_unique<RadPak>();
   SetClientSecret(packet.get(), primary.hasSecret ? primary.secret.c_str() : nullptr);
   packet->code = static_cast<uint8_t>(primary.type);
@@ -70,8 +72,9 @@ std::unique_ptr<RadPak> NewRequestPacket(const ServerConfig &primary) {
 }  // namespace
 
 std::unique_ptr<RadiusHandle> CreateRadiusHandle(std::unique_ptr<ServerConfig> primary,
-                                                 std::unique_ptr<ServerConfig> backup, char *errText) {
-  EngineState &engine = Engine();
+                                                 std::unique_ptr<ServerConfig> backup,
+                                                 char* errText) {
+  EngineState& engine = Engine();
   auto handle = std::make_unique<RadiusHandle>();
   {
     std::lock_guard<std::mutex> guard(engine.dictionaryLock);
@@ -98,13 +101,13 @@ std::unique_ptr<RadiusHandle> CreateRadiusHandle(std::unique_ptr<ServerConfig> p
   return handle;
 }
 
-void FreeRadiusHandle(std::unique_ptr<RadiusHandle> *handle) {
+void FreeRadiusHandle(std::unique_ptr<RadiusHandle>* handle) {
   if (handle) handle->reset();
 }
 
-void RenewRequestPacket(RadiusHandle *handle) {
+void RenewRequestPacket(RadiusHandle* handle) {
   if (handle == nullptr || !handle->primary) return;
-  ServerConfig &primary = *handle->primary;
+  ServerConfig& primary = *handle->primary;
   primary.identifier = primary.identifier == 255 ? 1 : static_cast<uint8_t>(primary.identifier + 1);
   handle->lastResult.reset();
   handle->requestPacket = NewRequestPacket(primary);
@@ -113,8 +116,8 @@ void RenewRequestPacket(RadiusHandle *handle) {
 
 namespace {
 
-bool ReadWholeFile(const std::string &path, std::string *text) {
-  std::FILE *file = std::fopen(path.c_str(), "r");
+bool ReadWholeFile(const std::string& path, std::string* text) {
+  std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr) return false;
   char buffer[4096];
   std::size_t n;
@@ -123,7 +126,7 @@ bool ReadWholeFile(const std::string &path, std::string *text) {
   SecureWipe(buffer, sizeof buffer);
   // Read as text: a carriage return and line feed pair is one line feed.
   // Compacted in place, so no second copy of the secrets is made.
-  std::string &t = *text;
+  std::string& t = *text;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') continue;
@@ -136,8 +139,8 @@ bool ReadWholeFile(const std::string &path, std::string *text) {
 
 // Parses one server section; the record, or nullptr. false when the closing
 // header is missing.
-bool ParseServerSection(const std::string &file, const char *header, MessageLog *log,
-                        std::unique_ptr<ServerConfig> *record) {
+bool ParseServerSection(const std::string& file, const char* header, MessageLog* log,
+                        std::unique_ptr<ServerConfig>* record) {
   const Section section = FindSection(file, header);
   if (section.state == Section::State::kMalformed) return false;
   if (section.state == Section::State::kFound && !section.body.empty()) {
@@ -150,11 +153,11 @@ bool ParseServerSection(const std::string &file, const char *header, MessageLog 
 
 }  // namespace
 
-int32_t Initial(RadiusHandle **outHandle, const char *fileName, char *errText) {
+int32_t Initial(RadiusHandle** outHandle, const char* fileName, char* errText) {
   if (outHandle == nullptr) return -1;
   *outHandle = nullptr;
   MessageLog log;
-  EngineState &engine = Engine();
+  EngineState& engine = Engine();
 
   {
     std::lock_guard<std::mutex> guard(engine.countLock);
@@ -164,7 +167,7 @@ int32_t Initial(RadiusHandle **outHandle, const char *fileName, char *errText) {
     }
   }
 
-  if (std::FILE *probe = std::fopen(kDictionaryPath, "r")) {
+  if (std::FILE* probe = std::fopen(kDictionaryPath, "r")) {
     std::fclose(probe);
   } else {
     log.Report(errText, Format("dictionary file \"%s\" is not exist !!!", kDictionaryPath));
@@ -200,12 +203,14 @@ int32_t Initial(RadiusHandle **outHandle, const char *fileName, char *errText) {
   }
   if (!primary && backup) primary = std::move(backup);
   if (!primary) {
-    log.Report(errText, Format("config file \"%s\" [CONFIG] options format error !!!", name.c_str()));
+    log.Report(errText,
+               Format("config file \"%s\" [CONFIG] options format error !!!", name.c_str()));
     return -1;
   }
 
   std::vector<char> sub(kMessageSize, '\0');
-  std::unique_ptr<RadiusHandle> handle = CreateRadiusHandle(std::move(primary), std::move(backup), sub.data());
+  std::unique_ptr<RadiusHandle> handle =
+      CreateRadiusHandle(std::move(primary), std::move(backup), sub.data());
   if (!handle) {
     log.Report(errText, Format("not exist file dictionary.conf(%s) or other error during initial "
                                "Radius handle (%s)!!!",
@@ -214,17 +219,18 @@ int32_t Initial(RadiusHandle **outHandle, const char *fileName, char *errText) {
   }
 
   struct TextSection {
-    const char *header;
-    std::string *body;
+    const char* header;
+    std::string* body;
   };
   const TextSection texts[] = {{"[REQUEST]", &handle->requestTemplate},
                                {"[ACCOUNTING-start]", &handle->acctStartTemplate},
                                {"[ACCOUNTING-stop]", &handle->acctStopTemplate},
                                {"[OUTPUT-FORMAT]", &handle->outputFormat}};
-  for (const TextSection &text : texts) {
+  for (const TextSection& text : texts) {
     const Section section = FindSection(file, text.header);
     if (section.state == Section::State::kMalformed) {
-      log.Report(errText, Format("config file \"%s\" %s format error !!!", name.c_str(), text.header));
+      log.Report(errText,
+                 Format("config file \"%s\" %s format error !!!", name.c_str(), text.header));
       FreeRadiusHandle(&handle);
       return -1;
     }
@@ -237,7 +243,7 @@ int32_t Initial(RadiusHandle **outHandle, const char *fileName, char *errText) {
   return success;
 }
 
-int32_t ChangeServer(RadiusHandle *handle, char *errText) {
+int32_t ChangeServer(RadiusHandle* handle, char* errText) {
   if (handle == nullptr) {
     LogPrint("have not Radius handle !!!\n");
     return 1;
@@ -266,9 +272,9 @@ int32_t ChangeServer(RadiusHandle *handle, char *errText) {
   return 0;
 }
 
-void End(RadiusHandle **handleVariable) {
+void End(RadiusHandle** handleVariable) {
   if (handleVariable == nullptr || *handleVariable == nullptr) return;
-  EngineState &engine = Engine();
+  EngineState& engine = Engine();
   {
     std::lock_guard<std::mutex> guard(engine.countLock);
     --engine.liveHandleCount;

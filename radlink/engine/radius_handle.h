@@ -32,15 +32,15 @@ struct RadiusHandle {
   int32_t switchHoldSeconds = 0;
   std::unique_ptr<RadPak> requestPacket;
   std::unique_ptr<RadPak> responsePacket;
-  const radlink::Dictionary *dictionary = nullptr;
+  const radlink::Dictionary* dictionary = nullptr;
   std::string requestTemplate;
   std::string acctStartTemplate;
   std::string acctStopTemplate;
   std::string outputFormat;
 
   RadiusHandle() = default;
-  RadiusHandle(const RadiusHandle &) = delete;
-  RadiusHandle &operator=(const RadiusHandle &) = delete;
+  RadiusHandle(const RadiusHandle&) = delete;
+  RadiusHandle& operator=(const RadiusHandle&) = delete;
   ~RadiusHandle();  // releases its hold on the engine dictionary
 };
 
@@ -61,22 +61,23 @@ struct EngineState {
   // that refers to it exists or is being made.
   int32_t dictionaryUsers = 0;
 };
-EngineState &Engine();
+EngineState& Engine();
 
-constexpr const char *kDictionaryPath = "./dictionary.conf";
-constexpr const char *kDefaultConfigPath = "./PacketRC.conf";
+constexpr const char* kDictionaryPath = "./dictionary.conf";
+constexpr const char* kDefaultConfigPath = "./PacketRC.conf";
 
 std::unique_ptr<RadiusHandle> CreateRadiusHandle(std::unique_ptr<ServerConfig> primary,
-                                                 std::unique_ptr<ServerConfig> backup, char *errText);
-void FreeRadiusHandle(std::unique_ptr<RadiusHandle> *handle);
-void RenewRequestPacket(RadiusHandle *handle);
+                                                 std::unique_ptr<ServerConfig> backup,
+                                                 char* errText);
+void FreeRadiusHandle(std::unique_ptr<RadiusHandle>* handle);
+void RenewRequestPacket(RadiusHandle* handle);
 void AddLiveHandle();
 
-int32_t SwitchHoldSeconds(const ServerConfig &primary);
+int32_t SwitchHoldSeconds(const ServerConfig& primary);
 
-int32_t Initial(RadiusHandle **outHandle, const char *fileName, char *errText);
-int32_t ChangeServer(RadiusHandle *handle, char *errText);
-void End(RadiusHandle **handleVariable);
+int32_t Initial(RadiusHandle** outHandle, const char* fileName, char* errText);
+int32_t ChangeServer(RadiusHandle* handle, char* errText);
+void End(RadiusHandle** handleVariable);
 
 // Test hook: the number of live handles and whether the dictionary is loaded.
 int32_t LiveHandleCount();

@@ -45,10 +45,11 @@ bool NamesAttribute(std::string_view text, std::string_view name) {
 
 // The third blank-separated token from the first occurrence of name to the
 // end of that line.
-std::string StatusValue(const std::string &workText, const std::string &name) {
+std::string StatusValue(const std::string& workText, const std::string& name) {
   const std::size_t at = workText.find(name);
   const std::size_t feed = workText.find('\n', at);
-  const std::string line = workText.substr(at, feed == std::string::npos ? std::string::npos : feed - at);
+  const std::string line =
+      workText.substr(at, feed == std::string::npos ? std::string::npos : feed - at);
   TextCursor cursor{std::string_view(line)};
   std::string_view token;
   for (int i = 0; i < 3; ++i) token = NextWord(&cursor);
@@ -57,20 +58,20 @@ std::string StatusValue(const std::string &workText, const std::string &name) {
 
 struct RequestContext {
   MessageLog log;
-  char *errText;
+  char* errText;
 
-  void Report(const std::string &text) { log.Report(errText, text); }
+  void Report(const std::string& text) { log.Report(errText, text); }
 };
 
 // Frees the per-request handle like PacketEnd on every path.
 struct PerRequestHandle {
-  RadiusHandle *handle = nullptr;
+  RadiusHandle* handle = nullptr;
   ~PerRequestHandle() { End(&handle); }
 };
 
 }  // namespace
 
-MergeResult MergeTemplate(std::string *workText, const std::string &templateText) {
+MergeResult MergeTemplate(std::string* workText, const std::string& templateText) {
   TextCursor cursor{std::string_view(templateText)};
   std::string line;
   while (ReadLine(&line, &cursor)) {
@@ -84,8 +85,8 @@ MergeResult MergeTemplate(std::string *workText, const std::string &templateText
   return MergeResult::kOk;
 }
 
-std::string ExpandOutputFormat(const std::string &format, const std::string &name,
-                               const std::string &value) {
+std::string ExpandOutputFormat(const std::string& format, const std::string& name,
+                               const std::string& value) {
   std::string out;
   int used = 0;
   for (std::size_t i = 0; i < format.size(); ++i) {
@@ -100,17 +101,17 @@ std::string ExpandOutputFormat(const std::string &format, const std::string &nam
   return out;
 }
 
-bool GetAnswerAttribute(const RadiusHandle *handle, int64_t position, std::string *name,
-                        std::string *value) {
+bool GetAnswerAttribute(const RadiusHandle* handle, int64_t position, std::string* name,
+                        std::string* value) {
   name->clear();
   value->clear();
   if (handle == nullptr || !handle->lastResult || !handle->responsePacket) return false;
   if (position < 1 || position > handle->lastResult->attributeCount) return false;
   if (handle->dictionary == nullptr) return false;
-  AttrPair *pair = AttrAt(handle->responsePacket.get(), position);
+  AttrPair* pair = AttrAt(handle->responsePacket.get(), position);
   if (pair == nullptr) return false;
   pair->dict = handle->dictionary;
-  const char *attrName = AttrName(pair, handle->dictionary);
+  const char* attrName = AttrName(pair, handle->dictionary);
   if (attrName == nullptr) return false;
   name->assign(attrName, std::min(std::strlen(attrName), kAnswerFieldMax));
   std::string text;
@@ -123,9 +124,9 @@ bool GetAnswerAttribute(const RadiusHandle *handle, int64_t position, std::strin
   return true;
 }
 
-int32_t SendRequest(RadiusHandle *handle, const char *serverIp, int32_t port, const char *secret,
-                    int32_t type, const char *attrText, int32_t *responseCode, char *responseText,
-                    char *errText) {
+int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, const char* secret,
+                    int32_t type, const char* attrText, int32_t* responseCode, char* responseText,
+                    char* errText) {
   if (errText) errText[0] = '\0';
   if (responseCode) *responseCode = 0;
   RequestContext ctx{MessageLog(), errText};
@@ -161,12 +162,14 @@ int32_t SendRequest(RadiusHandle *handle, const char *serverIp, int32_t port, co
       settings->requestPort = settings->acctPort;
     } else {
       settings->requestPort = settings->authPort;
-      ctx.Report("not input port and the packet type is not define in API, then use auth port !!!\n");
+      ctx.Report(
+          "not input port and the packet type is not define in API, then use auth port !!!\n");
     }
   }
 
   if (!addressFits || std::strlen(settings->serverIp) < 7) {
-    ctx.Report(Format("input Radius IP \"%s\" is invalid\nnot send!!!!", addressFits ? settings->serverIp : serverIp));
+    ctx.Report(Format("input Radius IP \"%s\" is invalid\nnot send!!!!",
+                      addressFits ? settings->serverIp : serverIp));
     return -1;
   }
   if (!settings->hasSecret || settings->secret.empty()) {
@@ -178,7 +181,8 @@ int32_t SendRequest(RadiusHandle *handle, const char *serverIp, int32_t port, co
     return -1;
   }
   if (settings->type == 0) {
-    ctx.Report(Format("input Radius request packet type is \"%d\" invalid\nnot send!!!!", settings->type));
+    ctx.Report(
+        Format("input Radius request packet type is \"%d\" invalid\nnot send!!!!", settings->type));
     return -1;
   }
 
@@ -190,13 +194,13 @@ int32_t SendRequest(RadiusHandle *handle, const char *serverIp, int32_t port, co
   AddLiveHandle();
   PerRequestHandle request;
   request.handle = made.release();
-  RadiusHandle *work = request.handle;
+  RadiusHandle* work = request.handle;
   work->requestTemplate = handle->requestTemplate;
   work->acctStartTemplate = handle->acctStartTemplate;
   work->acctStopTemplate = handle->acctStopTemplate;
   work->outputFormat = handle->outputFormat;
   RenewRequestPacket(work);
-  const ServerConfig &server = *work->primary;
+  const ServerConfig& server = *work->primary;
 
   if (attrText == nullptr) {
     ctx.Report("input Radius request attribute pair is empty\nnot send!!!!");
@@ -204,7 +208,9 @@ int32_t SendRequest(RadiusHandle *handle, const char *serverIp, int32_t port, co
   }
   std::string workText = TrimSpaces(attrText);
   if (workText.size() > kWorkTextSize - 1) {
-    ctx.Report("input Radius request attribute pair is too long (more than 10495 characters)\nnot send!!!!");
+    ctx.Report(
+        "input Radius request attribute pair is too long (more than 10495 characters)\nnot "
+        "send!!!!");
     return -1;
   }
   if (workText.size() < 10) {
@@ -212,19 +218,20 @@ int32_t SendRequest(RadiusHandle *handle, const char *serverIp, int32_t port, co
     return -1;
   }
 
-  const std::string *chosen = nullptr;
+  const std::string* chosen = nullptr;
   if (server.type == kAccessRequest) {
     chosen = &work->requestTemplate;
   } else if (server.type == kAccountingRequest) {
-    const DictAttr *status = FindAttrByCode(work->dictionary, kAcctStatusType);
+    const DictAttr* status = FindAttrByCode(work->dictionary, kAcctStatusType);
     if (status == nullptr) {
       ctx.Report("Radius dictionary.conf not contain Attriubte \"Acct-Status-Type\"");
     } else if (workText.find(status->name) == std::string::npos) {
       ctx.Report("Radius request not contain Attriubte \"Acct-Status-Type\"");
     } else {
       const std::string value = StatusValue(workText, status->name);
-      chosen = EqualsIgnoreCase(value, "start") || EqualsIgnoreCase(value, "1") ? &work->acctStartTemplate
-                                                                                : &work->acctStopTemplate;
+      chosen = EqualsIgnoreCase(value, "start") || EqualsIgnoreCase(value, "1")
+                   ? &work->acctStartTemplate
+                   : &work->acctStopTemplate;
     }
   }
   if (chosen) {
@@ -234,7 +241,9 @@ int32_t SendRequest(RadiusHandle *handle, const char *serverIp, int32_t port, co
       return -1;
     }
     if (merged == MergeResult::kTooLong) {
-      ctx.Report("request attributes with template lines are too long (more than 10495 characters)\nnot send!!!!");
+      ctx.Report(
+          "request attributes with template lines are too long (more than 10495 characters)\nnot "
+          "send!!!!");
       return -1;
     }
   }
@@ -283,7 +292,8 @@ int32_t SendRequest(RadiusHandle *handle, const char *serverIp, int32_t port, co
     ++written;
   }
   if (written < summary[1]) {
-    ctx.Report(Format("respond text is too long, %u of %u attributes written\n", written, summary[1]));
+    ctx.Report(
+        Format("respond text is too long, %u of %u attributes written\n", written, summary[1]));
   }
 
   LogPrint("Recieve : Respone code=%d from host %s \n", code, server.serverIp);

@@ -23,7 +23,9 @@ std::string MaskAfterKey(std::string_view line, IsSecret keyIsSecret) {
 
 }  // namespace
 
-bool IsPasswordAttribute(std::string_view name) { return EqualsIgnoreCase(name, "User-Password"); }
+bool IsPasswordAttribute(std::string_view name) {
+  return EqualsIgnoreCase(name, "User-Password");
+}
 
 std::string ShownValue(std::string_view name, std::string_view value) {
   return IsPasswordAttribute(name) ? std::string(kMaskedValue) : std::string(value);

@@ -7,7 +7,7 @@
 
 namespace radlink {
 
-constexpr const char *kMaskedValue = "********";
+constexpr const char* kMaskedValue = "********";
 
 bool IsPasswordAttribute(std::string_view name);
 // The value text to show for attribute name.

@@ -18,7 +18,7 @@
 
 namespace radlink {
 
-ServerConfig::ServerConfig(const ServerConfig &other)
+ServerConfig::ServerConfig(const ServerConfig& other)
     : hasSecret(other.hasSecret),
       secret(other.secret),
       authPort(other.authPort),
@@ -33,7 +33,9 @@ ServerConfig::ServerConfig(const ServerConfig &other)
   std::memcpy(serverIp, other.serverIp, sizeof serverIp);
 }
 
-ServerConfig::~ServerConfig() { SecureWipe(secret); }
+ServerConfig::~ServerConfig() {
+  SecureWipe(secret);
+}
 
 bool ServerConfig::SetServerIp(std::string_view address) {
   if (address.size() > kMaxServerIp) return false;
@@ -53,7 +55,8 @@ Section FindSection(std::string_view file, std::string_view header) {
   const std::size_t first = file.find(header);
   if (first == std::string_view::npos) return section;
   const std::size_t searchFrom = first + header.size() + 1;
-  const std::size_t second = searchFrom <= file.size() ? file.find(header, searchFrom) : std::string_view::npos;
+  const std::size_t second =
+      searchFrom <= file.size() ? file.find(header, searchFrom) : std::string_view::npos;
   if (second == std::string_view::npos) {
     section.state = Section::State::kMalformed;
     return section;
@@ -70,7 +73,7 @@ namespace {
 
 enum class LineOutcome { kOk, kMalformed };
 
-LineOutcome ApplySetting(ServerConfig *config, std::string_view key, std::string_view value) {
+LineOutcome ApplySetting(ServerConfig* config, std::string_view key, std::string_view value) {
   if (EqualsIgnoreCase(key, "SERVER-IP")) {
     if (!config->SetServerIp(value)) return LineOutcome::kMalformed;
   } else if (EqualsIgnoreCase(key, "SECRET")) {
@@ -97,7 +100,7 @@ LineOutcome ApplySetting(ServerConfig *config, std::string_view key, std::string
 
 }  // namespace
 
-std::unique_ptr<ServerConfig> ParseServerConfig(const char *text, std::size_t size, char *errText) {
+std::unique_ptr<ServerConfig> ParseServerConfig(const char* text, std::size_t size, char* errText) {
   if (text == nullptr) return nullptr;
   auto config = std::make_unique<ServerConfig>();
   TextCursor cursor{std::string_view(text, size)};
@@ -112,7 +115,8 @@ std::unique_ptr<ServerConfig> ParseServerConfig(const char *text, std::size_t si
     const std::string_view key = NextWord(&words);
     const std::string_view separator = NextWord(&words);
     const std::string_view value = NextWord(&words);
-    const bool wordsFit = key.size() <= kMaxToken && separator.size() <= kMaxToken && value.size() <= kMaxToken;
+    const bool wordsFit =
+        key.size() <= kMaxToken && separator.size() <= kMaxToken && value.size() <= kMaxToken;
     if (value.empty() || !wordsFit || ApplySetting(config.get(), key, value) != LineOutcome::kOk) {
       ReportMessage(errText, Format("config setting format error : \n\tline %d: %s\n\n", lineNumber,
                                     MaskConfigLine(line).c_str())

@@ -25,8 +25,8 @@ struct ServerConfig {
   int32_t sendTimes = 1;
 
   ServerConfig() = default;
-  ServerConfig(const ServerConfig &other);
-  ServerConfig &operator=(const ServerConfig &) = delete;
+  ServerConfig(const ServerConfig& other);
+  ServerConfig& operator=(const ServerConfig&) = delete;
   ~ServerConfig();
 
   // False when address is longer than kMaxServerIp (nothing changed then).
@@ -46,6 +46,6 @@ Section FindSection(std::string_view file, std::string_view header);
 // Parses a server section's body. nullptr when text is absent or a line is
 // malformed; the message has then been reported into errText (may be null).
 // A SHOW-FLAG line sets the library's diagnostic switch.
-std::unique_ptr<ServerConfig> ParseServerConfig(const char *text, std::size_t size, char *errText);
+std::unique_ptr<ServerConfig> ParseServerConfig(const char* text, std::size_t size, char* errText);
 
 }  // namespace radlink

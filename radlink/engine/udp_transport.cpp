@@ -49,7 +49,7 @@ bool WaitReady(platform::Socket socket, long waitSeconds, Direction direction) {
 
 }  // namespace
 
-long SendDatagram(platform::Socket socket, const Endpoint &to, const uint8_t *data,
+long SendDatagram(platform::Socket socket, const Endpoint& to, const uint8_t* data,
                   std::size_t length, long waitSeconds) {
   if (!WaitReady(socket, waitSeconds, Direction::kWrite)) return -1;
   const long sent = platform::SendTo(socket, data, length, to.address, to.port);
@@ -60,7 +60,7 @@ long SendDatagram(platform::Socket socket, const Endpoint &to, const uint8_t *da
   return sent;
 }
 
-long ReceiveDatagram(platform::Socket socket, Endpoint *from, uint8_t *buffer, std::size_t size,
+long ReceiveDatagram(platform::Socket socket, Endpoint* from, uint8_t* buffer, std::size_t size,
                      long waitSeconds) {
   if (!WaitReady(socket, waitSeconds, Direction::kRead)) return -1;
   const int number = platform::SocketNumber(socket);
@@ -68,13 +68,15 @@ long ReceiveDatagram(platform::Socket socket, Endpoint *from, uint8_t *buffer, s
   uint8_t scratch[kMaxDatagram + 1];
   const std::size_t capacity = size < kMaxDatagram ? size : kMaxDatagram;
   Endpoint sender;
-  const long n = platform::ReceiveFrom(socket, scratch, capacity + 1, &sender.address, &sender.port);
+  const long n =
+      platform::ReceiveFrom(socket, scratch, capacity + 1, &sender.address, &sender.port);
   if (n < 0) {
     LogPrint("Error in reading socket %d!\n", number);
     return -1;
   }
   if (static_cast<std::size_t>(n) > capacity) {
-    LogPrint("Datagram on socket %d is larger than %d octets!\n", number, static_cast<int>(capacity));
+    LogPrint("Datagram on socket %d is larger than %d octets!\n", number,
+             static_cast<int>(capacity));
     return -1;
   }
   if (static_cast<std::size_t>(n) < kHeaderSize) {
@@ -90,8 +92,8 @@ namespace {
 
 // The answer checks: sender, identifier, length and Response Authenticator.
 // The Length it carries, or 0 when the datagram is not the answer.
-std::size_t AcceptedLength(const uint8_t *datagram, std::size_t received, const Endpoint &from,
-                           const Endpoint &to, const RadPak &request) {
+std::size_t AcceptedLength(const uint8_t* datagram, std::size_t received, const Endpoint& from,
+                           const Endpoint& to, const RadPak& request) {
   if (from.address != to.address || from.port != to.port) return 0;
   ByteReader reader(datagram, received);
   uint8_t code, id;
@@ -99,7 +101,8 @@ std::size_t AcceptedLength(const uint8_t *datagram, std::size_t received, const 
   if (!reader.ReadU8(&code) || !reader.ReadU8(&id) || !reader.ReadBE16(&length)) return 0;
   if (id != request.id) return 0;
   if (length < kHeaderSize || length > received) return 0;
-  if (!ResponseAuthenticatorValid(datagram, received, request.authenticator, request.secret)) return 0;
+  if (!ResponseAuthenticatorValid(datagram, received, request.authenticator, request.secret))
+    return 0;
   return length;
 }
 
@@ -108,8 +111,8 @@ class ScopedSocket {
  public:
   ScopedSocket() : socket_(platform::OpenUdpSocket()) {}
   ~ScopedSocket() { Close(); }
-  ScopedSocket(const ScopedSocket &) = delete;
-  ScopedSocket &operator=(const ScopedSocket &) = delete;
+  ScopedSocket(const ScopedSocket&) = delete;
+  ScopedSocket& operator=(const ScopedSocket&) = delete;
   platform::Socket get() const { return socket_; }
   bool valid() const { return socket_ != platform::kNoSocket; }
   void Close() {
@@ -123,14 +126,14 @@ class ScopedSocket {
 
 }  // namespace
 
-int32_t ExchangeRequest(RadiusHandle *handle, uint32_t summary[2]) {
+int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2]) {
   if (handle == nullptr || !handle->primary || !handle->requestPacket) return RC_PARAMETER_ERR;
-  const ServerConfig &server = *handle->primary;
-  RadPak &request = *handle->requestPacket;
+  const ServerConfig& server = *handle->primary;
+  RadPak& request = *handle->requestPacket;
 
   Encoded encoded = EncodePacket(&request, server.identifier);
   if (encoded.status != EncodeStatus::kOk) return RC_ENCODE_ERR;
-  const std::vector<uint8_t> &octets = encoded.datagram;
+  const std::vector<uint8_t>& octets = encoded.datagram;
 
   ScopedSocket socket;
   if (!socket.valid()) return RC_SOCKET_ERR;
@@ -162,7 +165,8 @@ int32_t ExchangeRequest(RadiusHandle *handle, uint32_t summary[2]) {
   if (answerLength == 0) return RC_NO_ANSWER;
 
   auto response = std::make_unique<RadPak>();
-  if (DecodePacket(response.get(), answer, answerLength, handle->dictionary) != 0) return RC_DECODE_ERR;
+  if (DecodePacket(response.get(), answer, answerLength, handle->dictionary) != 0)
+    return RC_DECODE_ERR;
   auto result = std::make_unique<ResponseSummary>();
   result->code = response->code;
   result->attributeCount = static_cast<uint32_t>(response->AttrCount());

@@ -18,11 +18,11 @@ struct Endpoint {
 };
 
 // summary receives code and attribute count on success only (may be null).
-int32_t ExchangeRequest(RadiusHandle *handle, uint32_t summary[2]);
+int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2]);
 
-long SendDatagram(platform::Socket socket, const Endpoint &to, const uint8_t *data,
+long SendDatagram(platform::Socket socket, const Endpoint& to, const uint8_t* data,
                   std::size_t length, long waitSeconds);
-long ReceiveDatagram(platform::Socket socket, Endpoint *from, uint8_t *buffer, std::size_t size,
+long ReceiveDatagram(platform::Socket socket, Endpoint* from, uint8_t* buffer, std::size_t size,
                      long waitSeconds);
 
 }  // namespace radlink

@@ -60,12 +60,14 @@ const char kDictionary[] =
 struct WireAttr {
   uint8_t type;
   std::vector<uint8_t> value;
-  bool operator==(const WireAttr &other) const { return type == other.type && value == other.value; }
+  bool operator==(const WireAttr& other) const {
+    return type == other.type && value == other.value;
+  }
 };
 
 // The attributes within a datagram's Length, as the wire grammar reads them;
 // false when one is malformed.
-bool WireAttrs(const uint8_t *datagram, std::size_t length, std::vector<WireAttr> *out) {
+bool WireAttrs(const uint8_t* datagram, std::size_t length, std::vector<WireAttr>* out) {
   out->clear();
   std::size_t at = kHeaderSize;
   while (at < length) {
@@ -81,13 +83,15 @@ bool WireAttrs(const uint8_t *datagram, std::size_t length, std::vector<WireAttr
 // The attributes encoding writes unchanged.
 std::vector<WireAttr> Unchanged(std::vector<WireAttr> attrs) {
   std::vector<WireAttr> kept;
-  for (auto &attr : attrs)
-    if (attr.type != kUserPassword && attr.type != 255 && !attr.value.empty()) kept.push_back(std::move(attr));
+  for (auto& attr : attrs)
+    if (attr.type != kUserPassword && attr.type != 255 && !attr.value.empty())
+      kept.push_back(std::move(attr));
   return kept;
 }
 
-void CheckEncodedCopy(const RadPak *received, const std::vector<uint8_t> &datagram, std::size_t length) {
-  RadPak *copy = Pak_Copypacket(received);
+void CheckEncodedCopy(const RadPak* received, const std::vector<uint8_t>& datagram,
+                      std::size_t length) {
+  RadPak* copy = Pak_Copypacket(received);
   FUZZ_CHECK(copy != nullptr);
   FUZZ_CHECK(Pak_GetPacketAttrCount(copy) == Pak_GetPacketAttrCount(received));
   FUZZ_CHECK(std::strcmp(Pak_GetSecret(copy), Pak_GetSecret(received)) == 0);
@@ -108,7 +112,7 @@ void CheckEncodedCopy(const RadPak *received, const std::vector<uint8_t> &datagr
 
     // What the library wrote, it reads back.
     out.resize(size);
-    RadPak *again = Pak_FromRawPak(out.data(), nullptr);
+    RadPak* again = Pak_FromRawPak(out.data(), nullptr);
     FUZZ_CHECK(again != nullptr);
     FUZZ_CHECK(Pak_GetPacketAttrCount(again) == static_cast<int32_t>(after.size()));
     Pak_FreeRadPak(again);
@@ -122,7 +126,7 @@ void CheckEncodedCopy(const RadPak *received, const std::vector<uint8_t> &datagr
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool ready = [] {
     fuzz::QuietRadlink();
     Pak_SetDictionaryBuffer(kDictionary);
@@ -145,10 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   }
 
   // An odd identifier decodes without a secret (the fallback one is used).
-  const char *secret = (datagram[1] & 1) ? nullptr : "s3cret";
-  RadPak *packet = Pak_FromRawPak(datagram.data(), secret);
+  const char* secret = (datagram[1] & 1) ? nullptr : "s3cret";
+  RadPak* packet = Pak_FromRawPak(datagram.data(), secret);
   std::vector<WireAttr> wire;
-  const bool wellFormed = length <= kMaxReceived && WireAttrs(datagram.data(), length < kHeaderSize ? kHeaderSize : length, &wire);
+  const bool wellFormed =
+      length <= kMaxReceived &&
+      WireAttrs(datagram.data(), length < kHeaderSize ? kHeaderSize : length, &wire);
   FUZZ_CHECK((packet != nullptr) == wellFormed);
   if (packet == nullptr) return 0;
 

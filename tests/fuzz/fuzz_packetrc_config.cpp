@@ -46,10 +46,10 @@ const char kDictionary[] =
     "VENDORTYPESIZE 429 4 custom\n"
     "VENDORATTR 429 Wide-Name 0x10000 text\n";
 
-const char *const kHeaders[] = {"[CONFIG]", "[CONFIG-bak]", "[REQUEST]", "[ACCOUNTING-start]",
-                                "[ACCOUNTING-stop]", "[OUTPUT-FORMAT]"};
+const char* const kHeaders[] = {"[CONFIG]",           "[CONFIG-bak]",      "[REQUEST]",
+                                "[ACCOUNTING-start]", "[ACCOUNTING-stop]", "[OUTPUT-FORMAT]"};
 
-const Dictionary *LoadedDictionary() {
+const Dictionary* LoadedDictionary() {
   static const std::unique_ptr<Dictionary> dict = [] {
     auto d = std::make_unique<Dictionary>();
     FUZZ_CHECK(LoadDictionaryText(d.get(), kDictionary) == 0);
@@ -59,7 +59,8 @@ const Dictionary *LoadedDictionary() {
 }
 
 bool Within(std::string_view part, std::string_view whole) {
-  return part.empty() || (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
+  return part.empty() ||
+         (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
 }
 
 void CheckServerConfig(std::string_view body) {
@@ -86,7 +87,7 @@ struct ScratchHandle {
   ~ScratchHandle() { handle.dictionary = nullptr; }  // not a user of the engine dictionary
 };
 
-void CheckAttributeLines(const std::string &text) {
+void CheckAttributeLines(const std::string& text) {
   ScratchHandle scratch;
   std::vector<char> err(kMessageSize, '\0');
   const int32_t added = AddAttributeLines(&scratch.handle, text.c_str(), err.data());
@@ -96,16 +97,17 @@ void CheckAttributeLines(const std::string &text) {
   std::vector<uint8_t> out(RADLINK_MAX_DATAGRAM);
   int32_t written = 0;
   Pak_SetType(scratch.handle.requestPacket.get(), 4);
-  const int32_t encoded = Pak_CreateRawPak_Buffer(scratch.handle.requestPacket.get(), out.data(), &written, 1);
+  const int32_t encoded =
+      Pak_CreateRawPak_Buffer(scratch.handle.requestPacket.get(), out.data(), &written, 1);
   FUZZ_CHECK(encoded == 0 || encoded == 1);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool quiet = (fuzz::QuietRadlink(), true);
   (void)quiet;
-  const std::string file(reinterpret_cast<const char *>(data), size);
+  const std::string file(reinterpret_cast<const char*>(data), size);
 
   Section sections[6];
   for (std::size_t i = 0; i < 6; ++i) {

@@ -20,7 +20,7 @@ namespace {
 using fuzz::Pair;
 
 struct SetDeleter {
-  void operator()(TKVSet *set) const { TKVSet_Free(set); }
+  void operator()(TKVSet* set) const { TKVSet_Free(set); }
 };
 using SetPtr = std::unique_ptr<TKVSet, SetDeleter>;
 
@@ -30,10 +30,10 @@ SetPtr NewSet() {
   return set;
 }
 
-std::vector<uint8_t> CheckDecodedSet(TKVSet *a, int depth);
+std::vector<uint8_t> CheckDecodedSet(TKVSet* a, int depth);
 
 // Answers E2, the set string in the order the set was decoded from.
-std::vector<uint8_t> CheckRoundTrips(TKVSet *a, const std::vector<Pair> &pairs) {
+std::vector<uint8_t> CheckRoundTrips(TKVSet* a, const std::vector<Pair>& pairs) {
   const std::vector<uint8_t> e1 = fuzz::Encode(a);
   SetPtr b = NewSet();
   FUZZ_CHECK(TKVSet_String2KVSet(b.get(), e1.data(), static_cast<int32_t>(e1.size())) == TKV_OK);
@@ -64,21 +64,25 @@ std::vector<uint8_t> CheckRoundTrips(TKVSet *a, const std::vector<Pair> &pairs) 
   return e2;
 }
 
-void CheckNestedSets(TKVSet *a, const std::vector<Pair> &pairs, int depth) {
+void CheckNestedSets(TKVSet* a, const std::vector<Pair>& pairs, int depth) {
   if (depth >= fuzz::kMaxNesting) return;
-  for (const Pair &p : pairs) {
+  for (const Pair& p : pairs) {
     if (p.type != TKVType_ByteArray || p.value.empty() || p.value[0] != 0xFF) continue;
     SetPtr inner = NewSet();
     const int32_t result = TKVSet_GetKVSet(a, p.key, inner.get());
     // A key held twice finds its newest pair, which may have another type.
-    const auto holders = std::count_if(pairs.begin(), pairs.end(), [&](const Pair &q) { return q.key == p.key; });
-    FUZZ_CHECK(result == TKV_OK || result == TKV_ERR_FORMAT || (holders > 1 && result == TKV_ERR_TYPE));
-    if (result == TKV_OK) CheckDecodedSet(inner.get(), depth + 1);
-    else FUZZ_CHECK(TKVSet_isEmpty(inner.get()) == 1);
+    const auto holders =
+        std::count_if(pairs.begin(), pairs.end(), [&](const Pair& q) { return q.key == p.key; });
+    FUZZ_CHECK(result == TKV_OK || result == TKV_ERR_FORMAT ||
+               (holders > 1 && result == TKV_ERR_TYPE));
+    if (result == TKV_OK)
+      CheckDecodedSet(inner.get(), depth + 1);
+    else
+      FUZZ_CHECK(TKVSet_isEmpty(inner.get()) == 1);
   }
 }
 
-std::vector<uint8_t> CheckDecodedSet(TKVSet *a, int depth) {
+std::vector<uint8_t> CheckDecodedSet(TKVSet* a, int depth) {
   const std::vector<Pair> pairs = fuzz::Pairs(a);
   FUZZ_CHECK(pairs.size() <= 255);
   FUZZ_CHECK(TKVSet_GetLength(a) <= static_cast<uint32_t>(fuzz::kMaxSetString));
@@ -88,22 +92,22 @@ std::vector<uint8_t> CheckDecodedSet(TKVSet *a, int depth) {
   return e2;
 }
 
-bool HoldsStringArray(const std::vector<Pair> &pairs) {
-  for (const Pair &p : pairs)
+bool HoldsStringArray(const std::vector<Pair>& pairs) {
+  for (const Pair& p : pairs)
     if (p.type == TKVType_StringArray) return true;
   return false;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size > 65536) return 0;
   // Exactly the input's octets, so reading past them is seen.
   const std::vector<uint8_t> input(data, data + size);
   SetPtr set = NewSet();
   TKVSet_PutString(set.get(), 99, "before");
   // An empty input still comes with a valid pointer, as the fuzzer gives it.
-  const uint8_t *bytes = input.empty() ? data : input.data();
+  const uint8_t* bytes = input.empty() ? data : input.data();
   const int32_t result = TKVSet_String2KVSet(set.get(), bytes, static_cast<int32_t>(input.size()));
   if (result != TKV_OK) {
     FUZZ_CHECK(result == TKV_ERR_FORMAT);
@@ -120,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   // Written again in input order, the set string is the input's declared
   // octets (StringArray slots, written as zeros, aside).
   if (!HoldsStringArray(fuzz::Pairs(set.get())))
-    FUZZ_CHECK(std::equal(e2.begin(), e2.end(), input.begin(), input.begin() + static_cast<std::ptrdiff_t>(declared)));
+    FUZZ_CHECK(std::equal(e2.begin(), e2.end(), input.begin(),
+                          input.begin() + static_cast<std::ptrdiff_t>(declared)));
   return 0;
 }

@@ -19,7 +19,7 @@ constexpr int32_t kHeaderSize = 32;
 constexpr int32_t kFrameSize = 4;
 
 struct MsgDeleter {
-  void operator()(CTtranInfo *msg) const { CTtranInfo_Free(msg); }
+  void operator()(CTtranInfo* msg) const { CTtranInfo_Free(msg); }
 };
 using MsgPtr = std::unique_ptr<CTtranInfo, MsgDeleter>;
 
@@ -32,38 +32,47 @@ MsgPtr NewMessage() {
 struct Header {
   int32_t version, tranID, status, qualifier, errorData;
   uint32_t sender, receiver, messageID;
-  bool operator==(const Header &o) const {
-    return version == o.version && tranID == o.tranID && status == o.status && qualifier == o.qualifier &&
-           errorData == o.errorData && sender == o.sender && receiver == o.receiver && messageID == o.messageID;
+  bool operator==(const Header& o) const {
+    return version == o.version && tranID == o.tranID && status == o.status &&
+           qualifier == o.qualifier && errorData == o.errorData && sender == o.sender &&
+           receiver == o.receiver && messageID == o.messageID;
   }
 };
 
-Header HeaderOf(const CTtranInfo *msg) {
-  return {CTtranInfo_GetVersion(msg),   CTtranInfo_GetTranID(msg),   CTtranInfo_GetStatus(msg),
+Header HeaderOf(const CTtranInfo* msg) {
+  return {CTtranInfo_GetVersion(msg),   CTtranInfo_GetTranID(msg),    CTtranInfo_GetStatus(msg),
           CTtranInfo_GetQualifier(msg), CTtranInfo_GetErrorData(msg), CTtranInfo_GetSender(msg),
           CTtranInfo_GetReceiver(msg),  CTtranInfo_GetMessageID(msg)};
 }
 
-Header HeaderFrom(const uint8_t *at) {
+Header HeaderFrom(const uint8_t* at) {
   uint32_t f[8];
   for (int i = 0; i < 8; ++i)
-    f[i] = (uint32_t{at[4 * i]} << 24) | (uint32_t{at[4 * i + 1]} << 16) | (uint32_t{at[4 * i + 2]} << 8) | at[4 * i + 3];
-  return {static_cast<int32_t>(f[0]), static_cast<int32_t>(f[4]), static_cast<int32_t>(f[5]),
-          static_cast<int32_t>(f[6]), static_cast<int32_t>(f[7]), f[1], f[2], f[3]};
+    f[i] = (uint32_t{at[4 * i]} << 24) | (uint32_t{at[4 * i + 1]} << 16) |
+           (uint32_t{at[4 * i + 2]} << 8) | at[4 * i + 3];
+  return {static_cast<int32_t>(f[0]),
+          static_cast<int32_t>(f[4]),
+          static_cast<int32_t>(f[5]),
+          static_cast<int32_t>(f[6]),
+          static_cast<int32_t>(f[7]),
+          f[1],
+          f[2],
+          f[3]};
 }
 
-bool SameAddress(const CTtranAddress &a, const CTtranAddress &b) {
+bool SameAddress(const CTtranAddress& a, const CTtranAddress& b) {
   return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
 }
 
 CTtranAddress AddressFor(uint8_t seed) {
   CTtranAddress address;
-  for (std::size_t i = 0; i < sizeof address.bytes; ++i) address.bytes[i] = static_cast<uint8_t>(seed + i);
+  for (std::size_t i = 0; i < sizeof address.bytes; ++i)
+    address.bytes[i] = static_cast<uint8_t>(seed + i);
   return address;
 }
 
 // Writes msg both ways, reads each back and compares.
-void CheckWrittenAgain(CTtranInfo *msg, uint8_t tag) {
+void CheckWrittenAgain(CTtranInfo* msg, uint8_t tag) {
   const std::vector<Pair> body = fuzz::Pairs(CTtranInfo_GetMessageData(msg));
   fuzz::CheckReading(CTtranInfo_GetMessageData(msg), body);
   const int32_t length = CTtranInfo_GetLength(msg);
@@ -88,7 +97,8 @@ void CheckWrittenAgain(CTtranInfo *msg, uint8_t tag) {
   FUZZ_CHECK(((framed[2] << 8) | framed[3]) == (framedLength & 0xFFFF));
   FUZZ_CHECK(std::equal(plain.begin(), plain.end(), framed.begin() + kFrameSize));
   MsgPtr framedAgain = NewMessage();
-  FUZZ_CHECK(CTtranInfo_HString2TranInfo(framedAgain.get(), address, framed.data(), framedLength) == TKV_OK);
+  FUZZ_CHECK(CTtranInfo_HString2TranInfo(framedAgain.get(), address, framed.data(), framedLength) ==
+             TKV_OK);
   FUZZ_CHECK(HeaderOf(framedAgain.get()) == HeaderOf(msg));
   FUZZ_CHECK(fuzz::Pairs(CTtranInfo_GetMessageData(framedAgain.get())) == fuzz::Reversed(body));
 
@@ -109,14 +119,15 @@ void CheckWrittenAgain(CTtranInfo *msg, uint8_t tag) {
 }
 
 // Reads input one way; checks the documented outcome against the input.
-void CheckRead(const std::vector<uint8_t> &input, bool framedForm) {
+void CheckRead(const std::vector<uint8_t>& input, bool framedForm) {
   const int32_t headerAt = framedForm ? kFrameSize : 0;
   const auto length = static_cast<int32_t>(input.size());
   MsgPtr msg = NewMessage();
   const Header before = HeaderOf(msg.get());
   const CTtranAddress address = AddressFor(input.empty() ? 0 : input[0]);
-  const int32_t result = framedForm ? CTtranInfo_HString2TranInfo(msg.get(), address, input.data(), length)
-                                    : CTtranInfo_String2TranInfo(msg.get(), address, input.data(), length);
+  const int32_t result = framedForm
+                             ? CTtranInfo_HString2TranInfo(msg.get(), address, input.data(), length)
+                             : CTtranInfo_String2TranInfo(msg.get(), address, input.data(), length);
   if (length < headerAt + kHeaderSize) {
     FUZZ_CHECK(result == TKV_ERR_PARAM);
     FUZZ_CHECK(HeaderOf(msg.get()) == before);
@@ -132,7 +143,7 @@ void CheckRead(const std::vector<uint8_t> &input, bool framedForm) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size > 65536) return 0;
   // Exactly the input's octets, so reading past them is seen.
   const std::vector<uint8_t> input(data, data + size);

@@ -15,7 +15,9 @@
 namespace fuzz {
 
 // Diagnostics would drown the fuzzer's own output and slow it down.
-inline void QuietRadlink() { radlink::SetShowFlag(0); }
+inline void QuietRadlink() {
+  radlink::SetShowFlag(0);
+}
 
 constexpr int32_t kTypedQueryAttrs = 32;
 
@@ -27,7 +29,7 @@ struct QueryBuffers {
   std::vector<char> value = std::vector<char>(RADLINK_NAME_BUFFER);
 };
 
-inline bool Terminated(const std::vector<char> &buffer) {
+inline bool Terminated(const std::vector<char>& buffer) {
   return std::memchr(buffer.data(), '\0', buffer.size()) != nullptr;
 }
 
@@ -39,7 +41,7 @@ struct IndexedAttr {
 
 // Runs every query export over every attribute of packet and checks what the
 // header promises about each answer. Returns the attributes by index.
-inline std::vector<IndexedAttr> QueryEverything(const RadPak *packet) {
+inline std::vector<IndexedAttr> QueryEverything(const RadPak* packet) {
   QueryBuffers b;
   std::vector<IndexedAttr> seen;
   const int32_t count = Pak_GetPacketAttrCount(packet);
@@ -50,8 +52,9 @@ inline std::vector<IndexedAttr> QueryEverything(const RadPak *packet) {
   for (int32_t i = -1; i <= count; ++i) {
     IndexedAttr attr;
     uint32_t length = 0;
-    const int32_t byIndex = Pak_GetAttr_ByIndex(packet, i, &attr.code, &attr.vendorId, &attr.vendorType,
-                                                &attr.type, b.octets.data(), &length);
+    const int32_t byIndex =
+        Pak_GetAttr_ByIndex(packet, i, &attr.code, &attr.vendorId, &attr.vendorType, &attr.type,
+                            b.octets.data(), &length);
     FUZZ_CHECK(byIndex == 0 || byIndex == 1 || byIndex == -1);
     if (i >= 0 && i < count && byIndex == 0) {
       FUZZ_CHECK(length <= b.octets.size());
@@ -71,13 +74,15 @@ inline std::vector<IndexedAttr> QueryEverything(const RadPak *packet) {
     const auto vendorId = static_cast<int32_t>(attr.vendorId);
     const auto vendorType = static_cast<int32_t>(attr.vendorType);
     if (i >= kTypedQueryAttrs) continue;
-    for (uint32_t k = 0; k <= static_cast<uint32_t>(count) && k <= static_cast<uint32_t>(kTypedQueryAttrs); ++k) {
+    for (uint32_t k = 0;
+         k <= static_cast<uint32_t>(count) && k <= static_cast<uint32_t>(kTypedQueryAttrs); ++k) {
       b.text.assign(b.text.size(), '\x55');
       const int32_t text = Pak_GetAttr_Text(packet, code, vendorId, vendorType, k, b.text.data());
       if (text == 0) FUZZ_CHECK(Terminated(b.text));
       uint32_t number = 0, address = 0, octetsLength = 0;
       const int32_t asInt = Pak_GetAttr_Int(packet, code, vendorId, vendorType, k, &number);
-      const int32_t asAddress = Pak_GetAttr_Address(packet, code, vendorId, vendorType, k, &address);
+      const int32_t asAddress =
+          Pak_GetAttr_Address(packet, code, vendorId, vendorType, k, &address);
       const int32_t asOctets =
           Pak_GetAttr_Octets(packet, code, vendorId, vendorType, k, b.octets.data(), &octetsLength);
       if (asOctets == 0) FUZZ_CHECK(octetsLength <= b.octets.size());
@@ -92,7 +97,7 @@ inline std::vector<IndexedAttr> QueryEverything(const RadPak *packet) {
 
 // Deletes through every deletion export, by what the queries report, until
 // the packet is empty; each round must remove something.
-inline void DeleteEverything(RadPak *packet) {
+inline void DeleteEverything(RadPak* packet) {
   QueryBuffers b;
   int32_t count = Pak_GetPacketAttrCount(packet);
   for (int round = 0; count > 0; ++round) {
@@ -118,7 +123,8 @@ inline void DeleteEverything(RadPak *packet) {
           (void)Pak_DelAttr_Address(packet, code, vendorId, vendorType, number, 0);
         break;
       case 3:
-        if (Pak_GetAttr_Octets(packet, code, vendorId, vendorType, 0, b.octets.data(), &length) == 0)
+        if (Pak_GetAttr_Octets(packet, code, vendorId, vendorType, 0, b.octets.data(), &length) ==
+            0)
           (void)Pak_DelAttr_Octets(packet, code, vendorId, vendorType, b.octets.data(),
                                    static_cast<int32_t>(length), 0);
         break;

@@ -19,14 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool ReadFile(const fs::path &path, std::vector<uint8_t> *bytes) {
+bool ReadFile(const fs::path& path, std::vector<uint8_t>* bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
 
-bool CollectFiles(const fs::path &path, std::vector<fs::path> *files) {
+bool CollectFiles(const fs::path& path, std::vector<fs::path>* files) {
   std::error_code error;
   if (fs::is_regular_file(path, error)) {
     files->push_back(path);
@@ -34,7 +34,7 @@ bool CollectFiles(const fs::path &path, std::vector<fs::path> *files) {
   }
   if (!fs::is_directory(path, error)) return false;
   std::vector<fs::path> found;
-  for (const auto &entry : fs::directory_iterator(path, error))
+  for (const auto& entry : fs::directory_iterator(path, error))
     if (entry.is_regular_file(error)) found.push_back(entry.path());
   if (error) return false;
   std::sort(found.begin(), found.end());
@@ -44,7 +44,7 @@ bool CollectFiles(const fs::path &path, std::vector<fs::path> *files) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s PATH...\n", argv[0]);
     return 2;
@@ -61,7 +61,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   std::vector<uint8_t> bytes;
-  for (const fs::path &file : files) {
+  for (const fs::path& file : files) {
     if (!ReadFile(file, &bytes)) {
       std::fprintf(stderr, "%s: cannot be read\n", file.string().c_str());
       return 2;

@@ -6,12 +6,12 @@
 
 static int failures = 0;
 
-#define CHECK(cond)                                             \
-  do {                                                          \
-    if (!(cond)) {                                              \
+#define CHECK(cond)                                              \
+  do {                                                           \
+    if (!(cond)) {                                               \
       fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                               \
-    }                                                           \
+      ++failures;                                                \
+    }                                                            \
   } while (0)
 
 int main(void) {
@@ -19,8 +19,8 @@ int main(void) {
   uint8_t datagram[RADLINK_MAX_DATAGRAM];
   int32_t length = 0;
   uint32_t port = 0;
-  RadPak *packet;
-  RadPak *back;
+  RadPak* packet;
+  RadPak* back;
 
   Pak_SetDictionaryBuffer(dictionary);
   CHECK(Packinterface_init() == 0);

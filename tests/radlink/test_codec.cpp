@@ -16,13 +16,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes FromHex(const std::string &hex) {
+Bytes FromHex(const std::string& hex) {
   Bytes out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 
-const char *kDictionary =
+const char* kDictionary =
     "ATTRIBUTE User-Name 1 text\n"
     "ATTRIBUTE User-Password 2 string\n"
     "ATTRIBUTE NAS-IP-Address 4 address\n"
@@ -38,19 +39,30 @@ const char *kDictionary =
 
 // RFC 2865 section 7.1: a NAS at 192.168.1.16 sends an Access-Request for
 // user nemo on port 3 (secret "xyzzy5461") and gets an Access-Accept.
-const char *kRfcRequest =
-    "01" "00" "0038"                            // [0:4)   code 1, id 0, length 56
-    "0f403f9473978057bd83d5cb98f4227a"          // [4:20)  Request Authenticator
-    "0106" "6e656d6f"                           // [20:26) User-Name "nemo"
-    "0212" "0dbe708d93d413ce3196e43f782a0aee"   // [26:44) User-Password, hidden
-    "0406" "c0a80110"                           // [44:50) NAS-IP-Address 192.168.1.16
-    "0506" "00000003";                          // [50:56) NAS-Port 3
-const char *kRfcAccept =
-    "02" "00" "0026"                            // [0:4)   code 2, id 0, length 38
-    "86fe220e7624ba2a1005f6bf9b55e0b2"          // [4:20)  Response Authenticator
-    "0606" "00000001"                           // [20:26) Service-Type Login-User
-    "0f06" "00000000"                           // [26:32) Login-Service Telnet
-    "0e06" "c0a80103";                          // [32:38) Login-IP-Host 192.168.1.3
+const char* kRfcRequest =
+    "01"
+    "00"
+    "0038"                              // [0:4)   code 1, id 0, length 56
+    "0f403f9473978057bd83d5cb98f4227a"  // [4:20)  Request Authenticator
+    "0106"
+    "6e656d6f"  // [20:26) User-Name "nemo"
+    "0212"
+    "0dbe708d93d413ce3196e43f782a0aee"  // [26:44) User-Password, hidden
+    "0406"
+    "c0a80110"  // [44:50) NAS-IP-Address 192.168.1.16
+    "0506"
+    "00000003";  // [50:56) NAS-Port 3
+const char* kRfcAccept =
+    "02"
+    "00"
+    "0026"                              // [0:4)   code 2, id 0, length 38
+    "86fe220e7624ba2a1005f6bf9b55e0b2"  // [4:20)  Response Authenticator
+    "0606"
+    "00000001"  // [20:26) Service-Type Login-User
+    "0f06"
+    "00000000"  // [26:32) Login-Service Telnet
+    "0e06"
+    "c0a80103";  // [32:38) Login-IP-Host 192.168.1.3
 
 class Codec : public testing::Test {
  protected:
@@ -63,7 +75,7 @@ class Codec : public testing::Test {
     Packinterface_end();
     Pak_SetDictionaryBuffer("");
   }
-  static Bytes Encode(RadPak *p, int32_t id, int32_t *result = nullptr) {
+  static Bytes Encode(RadPak* p, int32_t id, int32_t* result = nullptr) {
     Bytes buffer(RADLINK_MAX_DATAGRAM);
     int32_t length = 0;
     const int32_t r = Pak_CreateRawPak_Buffer(p, buffer.data(), &length, id);
@@ -75,7 +87,7 @@ class Codec : public testing::Test {
 
 TEST_F(Codec, Rfc2865ExampleDecodesFieldByField) {
   const Bytes request = FromHex(kRfcRequest);
-  RadPak *p = Pak_FromRawPak(request.data(), "xyzzy5461");
+  RadPak* p = Pak_FromRawPak(request.data(), "xyzzy5461");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(Pak_GetType(p), 1);
   EXPECT_EQ(Pak_GetId(p), 0);
@@ -99,7 +111,7 @@ TEST_F(Codec, Rfc2865ExampleDecodesFieldByField) {
 
   // The answer: a copy of the request with code 2 and the reply attributes
   // gets the RFC's Response Authenticator and the very same octets.
-  RadPak *reply = Pak_Copypacket(p);
+  RadPak* reply = Pak_Copypacket(p);
   Pak_EmptyRadPakAttrList(reply);
   Pak_SetType(reply, 2);
   ASSERT_EQ(Pak_AddAttr_at_vt(reply, "Service-Type", "Login-User"), 0);
@@ -111,14 +123,14 @@ TEST_F(Codec, Rfc2865ExampleDecodesFieldByField) {
 }
 
 TEST_F(Codec, IdentifierRules) {
-  RadPak *p = Pak_MallocRadPak("s");
+  RadPak* p = Pak_MallocRadPak("s");
   Pak_SetType(p, 4);
   Pak_SetId(p, 3);
   const struct {
     int32_t given;
     uint8_t expected;
   } cases[] = {{0, 3}, {7, 7}, {255, 7}, {-1, 7}, {254, 254}, {1, 1}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     const Bytes d = Encode(p, c.given);
     ASSERT_EQ(d.size(), 20u);
     EXPECT_EQ(d[1], c.expected) << c.given;
@@ -128,7 +140,7 @@ TEST_F(Codec, IdentifierRules) {
 }
 
 TEST_F(Codec, AccessRequestsDrawAFreshAuthenticatorEachTime) {
-  RadPak *p = Pak_MallocRadPak("s");
+  RadPak* p = Pak_MallocRadPak("s");
   Pak_SetType(p, 1);
   const Bytes a = Encode(p, 1), b = Encode(p, 1);
   ASSERT_EQ(a.size(), 20u);
@@ -140,7 +152,7 @@ TEST_F(Codec, AccessRequestsDrawAFreshAuthenticatorEachTime) {
 }
 
 TEST_F(Codec, AccountingAuthenticatorAndRoundTrip) {
-  RadPak *p = Pak_MallocRadPak("acct-secret");
+  RadPak* p = Pak_MallocRadPak("acct-secret");
   Pak_SetType(p, 4);
   ASSERT_EQ(Pak_AddAttr_at_vt(p, "User-Name", "alice"), 0);
   ASSERT_EQ(Pak_AddAttr_Int(p, 5, 0, 0, 12), 0);
@@ -154,7 +166,7 @@ TEST_F(Codec, AccountingAuthenticatorAndRoundTrip) {
   radlink::Md5::Digest(zeroed.data(), zeroed.size(), expected);
   EXPECT_EQ(Bytes(d.begin() + 4, d.begin() + 20), Bytes(expected, expected + 16));
 
-  RadPak *back = Pak_FromRawPak(d.data(), "acct-secret");
+  RadPak* back = Pak_FromRawPak(d.data(), "acct-secret");
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(Encode(back, 0), d);
   char name[RADLINK_NAME_BUFFER], value[RADLINK_NAME_BUFFER];
@@ -170,8 +182,8 @@ TEST_F(Codec, PasswordLengths) {
     size_t length;
     size_t attributeOctets;  // 0: left out
   } cases[] = {{1, 18}, {16, 18}, {17, 34}, {128, 130}, {129, 0}, {0, 0}};
-  for (const auto &c : cases) {
-    RadPak *p = Pak_MallocRadPak("pw-secret");
+  for (const auto& c : cases) {
+    RadPak* p = Pak_MallocRadPak("pw-secret");
     Pak_SetType(p, 1);
     ASSERT_EQ(Pak_AddAttr_text(p, 2, 0, 0, std::string(c.length, 'p').c_str()), 0);
     const Bytes d = Encode(p, 1);
@@ -185,7 +197,7 @@ TEST_F(Codec, PasswordLengths) {
 }
 
 TEST_F(Codec, TooLongPacketsAreRefused) {
-  RadPak *p = Pak_MallocRadPak("s");
+  RadPak* p = Pak_MallocRadPak("s");
   Pak_SetType(p, 4);
   Pak_SetId(p, 9);
   const std::string value(253, 'x');
@@ -206,18 +218,26 @@ TEST_F(Codec, TooLongPacketsAreRefused) {
 
 TEST_F(Codec, ReceivedAttributesOfAnyTypeAndVendor) {
   const Bytes d = FromHex(
-      "0507001f" "00000000000000000000000000000000"  // [0:20)  header, length 31
-      "c8030a"                                     // [20:23) type 200, one octet
-      "1a0b" "00000009" "0105" "6869" "7a"          // [23:31) wrong: vendor length says 5
-      );
+      "0507001f"
+      "00000000000000000000000000000000"  // [0:20)  header, length 31
+      "c8030a"                            // [20:23) type 200, one octet
+      "1a0b"
+      "00000009"
+      "0105"
+      "6869"
+      "7a"  // [23:31) wrong: vendor length says 5
+  );
   // Length 31 but the vendor attribute claims 11 octets: it reaches past.
   EXPECT_EQ(Pak_FromRawPak(d.data(), "s"), nullptr);
 
   const Bytes ok = FromHex(
-      "0507001f" "00000000000000000000000000000000"  // [0:20)  length 31
-      "c8030a"                                     // [20:23) type 200, one octet
-      "1a08" "00000009" "0104");                   // [23:31) vendor 9, type 1, empty text
-  RadPak *p = Pak_FromRawPak(ok.data(), "s");
+      "0507001f"
+      "00000000000000000000000000000000"  // [0:20)  length 31
+      "c8030a"                            // [20:23) type 200, one octet
+      "1a08"
+      "00000009"
+      "0104");  // [23:31) vendor 9, type 1, empty text
+  RadPak* p = Pak_FromRawPak(ok.data(), "s");
   ASSERT_NE(p, nullptr);
   uint8_t octets[RADLINK_ATTR_BUFFER];
   uint32_t length = 0, code, vendorId, vendorType, type;
@@ -235,9 +255,15 @@ TEST_F(Codec, ReceivedAttributesOfAnyTypeAndVendor) {
 }
 
 TEST_F(Codec, MalformedAndShortenedDatagrams) {
-  const Bytes lengthOne = FromHex("0201001a" "00000000000000000000000000000000" "0101" "0a0b0c0d");
+  const Bytes lengthOne = FromHex(
+      "0201001a"
+      "00000000000000000000000000000000"
+      "0101"
+      "0a0b0c0d");
   EXPECT_EQ(Pak_FromRawPak(lengthOne.data(), "s"), nullptr);
-  const Bytes huge = FromHex("02011001" "00000000000000000000000000000000");
+  const Bytes huge = FromHex(
+      "02011001"
+      "00000000000000000000000000000000");
   EXPECT_EQ(Pak_FromRawPak(huge.data(), "s"), nullptr);  // Length above 4096
 
   // Every shorter Length of a valid datagram: a cut inside an attribute is
@@ -249,7 +275,7 @@ TEST_F(Codec, MalformedAndShortenedDatagrams) {
     Bytes shorter(full.begin(), full.begin() + static_cast<long>(cut));
     shorter[2] = 0;
     shorter[3] = static_cast<uint8_t>(cut);
-    RadPak *p = Pak_FromRawPak(shorter.data(), "s");
+    RadPak* p = Pak_FromRawPak(shorter.data(), "s");
     int whole = -1;
     for (size_t i = 0; i < 5; ++i)
       if (boundaries[i] == cut) whole = static_cast<int>(i);
@@ -264,12 +290,12 @@ TEST_F(Codec, MalformedAndShortenedDatagrams) {
 }
 
 TEST_F(Codec, CopiesAreDeep) {
-  RadPak *p = Pak_MallocRadPak("s");
+  RadPak* p = Pak_MallocRadPak("s");
   Pak_SetType(p, 4);
   Pak_SetId(p, 5);
   ASSERT_EQ(Pak_AddAttr_text(p, 18, 0, 0, "hello"), 0);
   ASSERT_EQ(Pak_AddAttr_Int(p, 26, 9, 1, 7), 0);
-  RadPak *copy = Pak_Copypacket(p);
+  RadPak* copy = Pak_Copypacket(p);
   ASSERT_NE(copy, nullptr);
   Pak_DelAttr_ByIndex(p, 0);
   Pak_SetSecret(p, "changed");
@@ -280,8 +306,8 @@ TEST_F(Codec, CopiesAreDeep) {
   ASSERT_EQ(Pak_GetAttr_Text(copy, 18, 0, 0, 0, text), 0);
   EXPECT_STREQ(text, "hello");
   Pak_FreeRadPak(p);
-  RadPak *empty = Pak_MallocRadPak("s");
-  RadPak *emptyCopy = Pak_Copypacket(empty);
+  RadPak* empty = Pak_MallocRadPak("s");
+  RadPak* emptyCopy = Pak_Copypacket(empty);
   EXPECT_EQ(Pak_GetPacketAttrCount(emptyCopy), 0);
   Pak_FreeRadPak(empty);
   Pak_FreeRadPak(emptyCopy);

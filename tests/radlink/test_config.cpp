@@ -19,7 +19,7 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-std::unique_ptr<ServerConfig> Parse(const std::string &text, std::string *message = nullptr) {
+std::unique_ptr<ServerConfig> Parse(const std::string& text, std::string* message = nullptr) {
   std::vector<char> err(kMessageSize, '\0');
   CaptureStderr();
   auto config = ParseServerConfig(text.c_str(), text.size(), err.data());
@@ -30,7 +30,8 @@ std::unique_ptr<ServerConfig> Parse(const std::string &text, std::string *messag
 
 TEST(FindSection, BodiesBetweenTwoHeaders) {
   const std::string file =
-      "[CONFIG]\nTIMES = 5\n[CONFIG]\n[OUTPUT-FORMAT]%s=%s;\n[OUTPUT-FORMAT]\n[REQUEST]\nNAS-Port = 1\n";
+      "[CONFIG]\nTIMES = 5\n[CONFIG]\n[OUTPUT-FORMAT]%s=%s;\n[OUTPUT-FORMAT]\n[REQUEST]\nNAS-Port "
+      "= 1\n";
   const Section config = FindSection(file, "[CONFIG]");
   ASSERT_EQ(config.state, Section::State::kFound);
   EXPECT_EQ(config.body, "\nTIMES = 5");
@@ -38,7 +39,8 @@ TEST(FindSection, BodiesBetweenTwoHeaders) {
   EXPECT_EQ(FindSection(file, "[REQUEST]").state, Section::State::kMalformed);
   EXPECT_EQ(FindSection(file, "[ACCOUNTING-stop]").state, Section::State::kAbsent);
   EXPECT_EQ(FindSection("[CONFIG]\n[CONFIG]", "[CONFIG]").body, "");
-  EXPECT_EQ(FindSection("# see [REQUEST]\nUser-Name = x\n[REQUEST]", "[REQUEST]").body, "\nUser-Name = x");
+  EXPECT_EQ(FindSection("# see [REQUEST]\nUser-Name = x\n[REQUEST]", "[REQUEST]").body,
+            "\nUser-Name = x");
   // The closing header must start at least one character past the opening one.
   EXPECT_EQ(FindSection("[CONFIG][CONFIG]", "[CONFIG]").state, Section::State::kMalformed);
 }
@@ -139,7 +141,8 @@ TEST(TemplateMerge, WholeNamesDecideAndTheCallerWins) {
 
 TEST(TemplateMerge, LimitsAreRefusedNotOverrun) {
   std::string work = "User-Name = bob\n";
-  EXPECT_EQ(MergeTemplate(&work, "Reply-Message = " + std::string(600, 'x') + "\n"), MergeResult::kLineTooLong);
+  EXPECT_EQ(MergeTemplate(&work, "Reply-Message = " + std::string(600, 'x') + "\n"),
+            MergeResult::kLineTooLong);
   std::string big(kWorkTextSize - 10, 'x');
   EXPECT_EQ(MergeTemplate(&big, "NAS-Port = 12345\n"), MergeResult::kTooLong);
   EXPECT_EQ(big.size(), kWorkTextSize - 10);
@@ -167,7 +170,7 @@ class AttributeLines : public testing::Test {
     handle_.dictionary = nullptr;  // not counted as a user of the engine dictionary
     FreeDictionary(dict_.get());
   }
-  int32_t Add(const char *text, std::string *message, std::string *printed = nullptr) {
+  int32_t Add(const char* text, std::string* message, std::string* printed = nullptr) {
     std::vector<char> err(kMessageSize, '\0');
     CaptureStderr();
     const int32_t result = AddAttributeLines(&handle_, text, err.data());
@@ -182,10 +185,12 @@ class AttributeLines : public testing::Test {
 
 TEST_F(AttributeLines, LinesBecomeAttributes) {
   std::string message;
-  ASSERT_EQ(Add("User-Name = guest\n# c\n\n  NAS-Port= 5\nReply-Message = \"two  \" # kept\n", &message), 0)
+  ASSERT_EQ(
+      Add("User-Name = guest\n# c\n\n  NAS-Port= 5\nReply-Message = \"two  \" # kept\n", &message),
+      0)
       << message;
   EXPECT_EQ(handle_.requestPacket->AttrCount(), 3u);
-  const AttrPair *reply = handle_.requestPacket->attrs->tail()->payload.get();
+  const AttrPair* reply = handle_.requestPacket->attrs->tail()->payload.get();
   EXPECT_EQ(std::string(reply->value.begin(), reply->value.end()), "two   # kept");
 }
 

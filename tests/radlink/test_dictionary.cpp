@@ -19,7 +19,7 @@ struct Loaded {
   ~Loaded() { FreeDictionary(&dict); }
 };
 
-void Load(Loaded *loaded, const char *text) {
+void Load(Loaded* loaded, const char* text) {
   CaptureStderr();
   loaded->result = LoadDictionaryText(&loaded->dict, text);
   loaded->messages = GetCapturedStderr();
@@ -47,29 +47,29 @@ TEST(Dictionary, KeywordsAndTypeWordsIgnoreCaseAndRemarksAreIgnored) {
        "VENDORTYPESIZE 10 1 custom\n"
        "value Session-Timeout Long 3600\n");
   ASSERT_EQ(d.result, 0) << d.messages;
-  const DictAttr *name = FindAttrByName(&d.dict, "user-name");
+  const DictAttr* name = FindAttrByName(&d.dict, "user-name");
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->code, 1);
   EXPECT_EQ(name->type, kTypeText);
-  const DictAttr *avpair = FindAttrByVendor(&d.dict, 9, 26);
+  const DictAttr* avpair = FindAttrByVendor(&d.dict, 9, 26);
   ASSERT_NE(avpair, nullptr);
   EXPECT_EQ(avpair->name, "Cisco-AVPair");
   EXPECT_EQ(IsVendorAttr(avpair), 1);
   EXPECT_EQ(FindAttrByVendor(&d.dict, 9, 27)->name, "Other");
   EXPECT_EQ(FindAttrByVendor(&d.dict, 9, 1)->name, "Decimal");  // digits without 0x read as decimal
-  const DictVendorCodeSize *nine = FindVendorCodeSize(&d.dict, 9);
+  const DictVendorCodeSize* nine = FindVendorCodeSize(&d.dict, 9);
   ASSERT_NE(nine, nullptr);
   EXPECT_EQ(nine->codeSize, 4);
   EXPECT_EQ(nine->nonStandard, 0);
   EXPECT_EQ(FindVendorCodeSize(&d.dict, 10)->nonStandard, 1);
-  const DictValue *value = FindValueByName(&d.dict, FindAttrByCode(&d.dict, 27), "LONG");
+  const DictValue* value = FindValueByName(&d.dict, FindAttrByCode(&d.dict, 27), "LONG");
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(value->value, 3600);
 }
 
 struct BadLine {
-  const char *line;
-  const char *message;
+  const char* line;
+  const char* message;
 };
 
 TEST(Dictionary, FormatErrorsNameTheirKeywordAndLine) {
@@ -89,9 +89,10 @@ TEST(Dictionary, FormatErrorsNameTheirKeywordAndLine) {
       {"VALUE First Name none", "VALUE format error in line 2 of dictionary.conf!"},
       {"BEGIN-VENDOR x", "Unknown type config in line 2 of dictionary.conf!"},
   };
-  for (const BadLine &c : cases) {
+  for (const BadLine& c : cases) {
     Loaded d;
-    const std::string text = std::string("ATTRIBUTE First 1 integer\n") + c.line + "\nATTRIBUTE Later 3 text\n";
+    const std::string text =
+        std::string("ATTRIBUTE First 1 integer\n") + c.line + "\nATTRIBUTE Later 3 text\n";
     Load(&d, text.c_str());
     EXPECT_EQ(d.result, -1) << c.line;
     EXPECT_EQ(d.messages, c.message) << c.line;
@@ -113,7 +114,7 @@ TEST(Dictionary, ValueZeroIsValidAndBindsToTheEarlierOfTwoDefinitions) {
   Loaded d;
   Load(&d, "ATTRIBUTE Twice 5 integer\nATTRIBUTE Twice 6 integer\nVALUE Twice Nothing 0\n");
   ASSERT_EQ(d.result, 0);
-  const DictValue *v = FindValueByNumber(&d.dict, FindAttrByCode(&d.dict, 5), 0);
+  const DictValue* v = FindValueByNumber(&d.dict, FindAttrByCode(&d.dict, 5), 0);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->name, "Nothing");
   EXPECT_EQ(FindAttrByName(&d.dict, "Twice")->code, 5);
@@ -146,25 +147,35 @@ TEST(Dictionary, LookupMessagesForAbsentChainsAndBadArguments) {
   Dictionary never;  // never loaded: every chain absent
   struct Case {
     std::function<bool()> lookupFindsNothing;
-    const char *message;
+    const char* message;
   };
   Loaded empty;
   Load(&empty, "");
   const Case cases[] = {
-      {[&] { return FindAttrByName(&never, "x") == nullptr; }, "Take DictAttr from an empty chain!\n"},
-      {[&] { return FindAttrByCode(&never, 1) == nullptr; }, "Take DictAttr from an empty chain!\n"},
-      {[&] { return FindValueByNumber(&never, nullptr, 1) == nullptr; }, "Take DictValue from an empty chain!\n"},
-      {[&] { return FindVendorCodeSize(&never, 9) == nullptr; }, "Take DictVendorCodeSize from an empty chain!\n"},
-      {[&] { return FindAttrByCode(&empty.dict, 0) == nullptr; }, "Invalid attribute code argument in FindAttr!\n"},
-      {[&] { return FindAttrByName(&empty.dict, nullptr) == nullptr; }, "Invalid attribute name argument in FindAttr!\n"},
-      {[&] { return FindAttrByVendor(&empty.dict, 0, 1) == nullptr; }, "Invalid VSA id or code argument in FindAttr!\n"},
-      {[&] { return FindValueByName(&empty.dict, nullptr, "x") == nullptr; }, "Invalid attr or name argument in FindValue!\n"},
-      {[&] { return FindValueByNumber(&empty.dict, nullptr, 1) == nullptr; }, "Invalid attr or value argument in FindValue!\n"},
-      {[&] { return FindVendorCodeSize(&empty.dict, -1) == nullptr; }, "Invalid vendor id argument in FindVendorCodeSize!\n"},
+      {[&] { return FindAttrByName(&never, "x") == nullptr; },
+       "Take DictAttr from an empty chain!\n"},
+      {[&] { return FindAttrByCode(&never, 1) == nullptr; },
+       "Take DictAttr from an empty chain!\n"},
+      {[&] { return FindValueByNumber(&never, nullptr, 1) == nullptr; },
+       "Take DictValue from an empty chain!\n"},
+      {[&] { return FindVendorCodeSize(&never, 9) == nullptr; },
+       "Take DictVendorCodeSize from an empty chain!\n"},
+      {[&] { return FindAttrByCode(&empty.dict, 0) == nullptr; },
+       "Invalid attribute code argument in FindAttr!\n"},
+      {[&] { return FindAttrByName(&empty.dict, nullptr) == nullptr; },
+       "Invalid attribute name argument in FindAttr!\n"},
+      {[&] { return FindAttrByVendor(&empty.dict, 0, 1) == nullptr; },
+       "Invalid VSA id or code argument in FindAttr!\n"},
+      {[&] { return FindValueByName(&empty.dict, nullptr, "x") == nullptr; },
+       "Invalid attr or name argument in FindValue!\n"},
+      {[&] { return FindValueByNumber(&empty.dict, nullptr, 1) == nullptr; },
+       "Invalid attr or value argument in FindValue!\n"},
+      {[&] { return FindVendorCodeSize(&empty.dict, -1) == nullptr; },
+       "Invalid vendor id argument in FindVendorCodeSize!\n"},
       {[&] { return FindAttrByCode(&empty.dict, 1) == nullptr; }, ""},  // loaded but empty: silent
       {[&] { return FindAttrByCode(nullptr, 1) == nullptr; }, ""},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     CaptureStderr();
     const bool nothing = c.lookupFindsNothing();
     EXPECT_TRUE(nothing);

@@ -17,13 +17,13 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-const std::string kTwoServers =
-    ServerSection("[CONFIG]", "192.0.2.10", 1812, 1813, "one", "TIMES = 3\nTIMEOUT = 3\nTYPE = 1\n") +
-    ServerSection("[CONFIG-bak]", "192.0.2.11", 1812, 1813, "two") +
-    "[REQUEST]\n# comment\nNAS-Port = 1\n[REQUEST]\n"
-    "[ACCOUNTING-start]\nNAS-Port = 2\n[ACCOUNTING-start]\n"
-    "[ACCOUNTING-stop]\nNAS-Port = 3\n[ACCOUNTING-stop]\n"
-    "[OUTPUT-FORMAT]%s=%s;\n[OUTPUT-FORMAT]\n";
+const std::string kTwoServers = ServerSection("[CONFIG]", "192.0.2.10", 1812, 1813, "one",
+                                              "TIMES = 3\nTIMEOUT = 3\nTYPE = 1\n") +
+                                ServerSection("[CONFIG-bak]", "192.0.2.11", 1812, 1813, "two") +
+                                "[REQUEST]\n# comment\nNAS-Port = 1\n[REQUEST]\n"
+                                "[ACCOUNTING-start]\nNAS-Port = 2\n[ACCOUNTING-start]\n"
+                                "[ACCOUNTING-stop]\nNAS-Port = 3\n[ACCOUNTING-stop]\n"
+                                "[OUTPUT-FORMAT]%s=%s;\n[OUTPUT-FORMAT]\n";
 
 class Engine : public testing::Test {
  protected:
@@ -32,7 +32,7 @@ class Engine : public testing::Test {
     PacketEnd(&handle_);
     radlink::SetShowFlag(-1);
   }
-  int32_t Initial(const char *name, std::string *message = nullptr) {
+  int32_t Initial(const char* name, std::string* message = nullptr) {
     errText_.assign(RADLINK_MESSAGE_SIZE, '\0');
     errText_[0] = 'X';  // shows whether the buffer was written
     CaptureStderr();
@@ -42,7 +42,7 @@ class Engine : public testing::Test {
     return r;
   }
   ScopedWorkDir dir_;
-  RadiusHandle *handle_ = nullptr;
+  RadiusHandle* handle_ = nullptr;
   std::vector<char> errText_;
   std::string printed_;
 };
@@ -87,27 +87,32 @@ TEST_F(Engine, DefaultFileName) {
             "config file \"./PacketRC.conf\" is not exist !!!");
   WriteFile("PacketRC.conf", kTwoServers);
   EXPECT_EQ(Initial(nullptr, &message), 1);
-  EXPECT_EQ(message, "not config file name input, use default config file name \"./PacketRC.conf\"");
+  EXPECT_EQ(message,
+            "not config file name input, use default config file name \"./PacketRC.conf\"");
   ASSERT_NE(handle_, nullptr);
 }
 
 struct FailureCase {
-  const char *file;
-  const char *message;
+  const char* file;
+  const char* message;
 };
 
 TEST_F(Engine, FailuresReportTheirMessageAndMakeNoHandle) {
   const FailureCase cases[] = {
       {"[CONFIG]\nSERVER-IP = 192.0.2.1\n", "config file \"c.conf\" [CONFIG] format error !!!"},
-      {"[CONFIG]\nTIMES = 1\n[CONFIG]\n[CONFIG-bak]\n", "config file \"c.conf\" [CONFIG-bak] format error !!!"},
+      {"[CONFIG]\nTIMES = 1\n[CONFIG]\n[CONFIG-bak]\n",
+       "config file \"c.conf\" [CONFIG-bak] format error !!!"},
       {"# nothing here\n", "config file \"c.conf\" [CONFIG] options format error !!!"},
       {"[CONFIG]\n[CONFIG]\n", "config file \"c.conf\" [CONFIG] options format error !!!"},
-      {"[CONFIG]\nTIMES = 1\n[CONFIG]\n[REQUEST]\nNAS-Port = 1\n", "config file \"c.conf\" [REQUEST] format error !!!"},
-      {"[CONFIG]\nTIMES = 1\n[CONFIG]\n[OUTPUT-FORMAT]%s\n", "config file \"c.conf\" [OUTPUT-FORMAT] format error !!!"},
+      {"[CONFIG]\nTIMES = 1\n[CONFIG]\n[REQUEST]\nNAS-Port = 1\n",
+       "config file \"c.conf\" [REQUEST] format error !!!"},
+      {"[CONFIG]\nTIMES = 1\n[CONFIG]\n[OUTPUT-FORMAT]%s\n",
+       "config file \"c.conf\" [OUTPUT-FORMAT] format error !!!"},
       {"[CONFIG]\nTIMES=1\n[CONFIG]\n",
-       "config setting format error : \n\tline 2: TIMES=1\n\nconfig file \"c.conf\" [CONFIG] options format error !!!"},
+       "config setting format error : \n\tline 2: TIMES=1\n\nconfig file \"c.conf\" [CONFIG] "
+       "options format error !!!"},
   };
-  for (const FailureCase &c : cases) {
+  for (const FailureCase& c : cases) {
     WriteFile("c.conf", c.file);
     std::string message;
     EXPECT_EQ(Initial("c.conf", &message), -1) << c.file;
@@ -145,7 +150,8 @@ TEST_F(Engine, DictionaryProblems) {
   EXPECT_EQ(message,
             "not exist file dictionary.conf(c.conf) or other error during initial Radius handle "
             "(Can't read radius dictionary file!\n)!!!");
-  EXPECT_NE(printed_.find("ATTRIBUTE format error in line 2 of dictionary.conf!"), std::string::npos);
+  EXPECT_NE(printed_.find("ATTRIBUTE format error in line 2 of dictionary.conf!"),
+            std::string::npos);
   EXPECT_FALSE(radlink::EngineDictionaryLoaded());
 }
 
@@ -239,7 +245,7 @@ TEST_F(Engine, RenewRequestPacketAdvancesTheIdentifier) {
   WriteFile("c.conf", kTwoServers);
   ASSERT_EQ(Initial("c.conf"), 0);
   const std::pair<uint8_t, uint8_t> cases[] = {{254, 255}, {255, 1}, {0, 1}, {7, 8}};
-  for (const auto &[before, after] : cases) {
+  for (const auto& [before, after] : cases) {
     handle_->primary->identifier = before;
     radlink::RenewRequestPacket(handle_);
     EXPECT_EQ(handle_->primary->identifier, after);

@@ -21,7 +21,7 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-const char *kSecret = "thread-secret";
+const char* kSecret = "thread-secret";
 
 // Answers every Access-Request with a Reply-Message that repeats its
 // User-Name, from a thread of its own.
@@ -70,9 +70,10 @@ class Threads : public testing::Test {
  protected:
   void SetUp() override {
     WriteFile("dictionary.conf", kEngineDictionary);
-    WriteFile("c.conf", ServerSection("[CONFIG]", "127.0.0.1", server_.port(), server_.port(), kSecret,
-                                      "TIMES = 2\nTIMEOUT = 2\nTYPE = 1\nSHOW-FLAG = off\n") +
-                            "[OUTPUT-FORMAT]%s=%s\n\n[OUTPUT-FORMAT]\n");
+    WriteFile("c.conf",
+              ServerSection("[CONFIG]", "127.0.0.1", server_.port(), server_.port(), kSecret,
+                            "TIMES = 2\nTIMEOUT = 2\nTYPE = 1\nSHOW-FLAG = off\n") +
+                  "[OUTPUT-FORMAT]%s=%s\n\n[OUTPUT-FORMAT]\n");
   }
   void TearDown() override { radlink::SetShowFlag(-1); }
   ScopedWorkDir dir_;
@@ -80,7 +81,7 @@ class Threads : public testing::Test {
 };
 
 TEST_F(Threads, ManyRequestsOnOneHandleEachGetTheirOwnAnswer) {
-  RadiusHandle *handle = nullptr;
+  RadiusHandle* handle = nullptr;
   ASSERT_EQ(PacketInitial(&handle, "c.conf", nullptr), 0);
   constexpr int kThreads = 12;
   constexpr int kRequestsEach = 10;
@@ -96,16 +97,18 @@ TEST_F(Threads, ManyRequestsOnOneHandleEachGetTheirOwnAnswer) {
         int32_t code = 0;
         const int32_t r = PacketSendRec(handle, nullptr, 0, nullptr, 0, attrs.c_str(), &code,
                                         answer.data(), message.data());
-        if (r == 2 && code == 2 && std::string(answer.data()) == "Reply-Message=echo " + user + "\n") {
+        if (r == 2 && code == 2 &&
+            std::string(answer.data()) == "Reply-Message=echo " + user + "\n") {
           ++correct;
         } else {
-          failures[static_cast<size_t>(t)] += user + ": " + std::to_string(r) + " " + message.data() + "\n";
+          failures[static_cast<size_t>(t)] +=
+              user + ": " + std::to_string(r) + " " + message.data() + "\n";
         }
       }
     });
   }
-  for (std::thread &thread : threads) thread.join();
-  for (const std::string &f : failures) EXPECT_EQ(f, "");
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& f : failures) EXPECT_EQ(f, "");
   EXPECT_EQ(correct, kThreads * kRequestsEach);
   EXPECT_EQ(server_.answered(), kThreads * kRequestsEach);
   // Every call advanced the shared identifier exactly once.
@@ -126,7 +129,7 @@ TEST_F(Threads, HandlesMadeAndEndedWhileOthersSend) {
   for (int t = 0; t < kChurners; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < kRounds; ++i) {
-        RadiusHandle *h = nullptr;
+        RadiusHandle* h = nullptr;
         if (PacketInitial(&h, "c.conf", nullptr) != 0 || h == nullptr || h->dictionary == nullptr ||
             h->dictionary->attrs == nullptr) {
           ++initialFailures;
@@ -139,21 +142,22 @@ TEST_F(Threads, HandlesMadeAndEndedWhileOthersSend) {
   for (int t = 0; t < kSenders; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kRounds / 4; ++i) {
-        RadiusHandle *h = nullptr;
+        RadiusHandle* h = nullptr;
         if (PacketInitial(&h, "c.conf", nullptr) != 0) {
           ++initialFailures;
           continue;
         }
         const std::string attrs = "User-Name = sender" + std::to_string(t) + "\n";
         std::vector<char> answer(RADLINK_ANSWER_SIZE);
-        if (PacketSendRec(h, nullptr, 0, nullptr, 0, attrs.c_str(), nullptr, answer.data(), nullptr) != 2)
+        if (PacketSendRec(h, nullptr, 0, nullptr, 0, attrs.c_str(), nullptr, answer.data(),
+                          nullptr) != 2)
           ++sendFailures;
         ++sends;
         PacketEnd(&h);
       }
     });
   }
-  for (std::thread &thread : threads) thread.join();
+  for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(initialFailures, 0);
   EXPECT_EQ(sendFailures, 0);
   EXPECT_EQ(sends, kSenders * kRounds / 4);

@@ -28,11 +28,12 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-const char *kSecret = "scripted-secret";
+const char* kSecret = "scripted-secret";
 
 // An answer to request with the given code and attribute octets, carrying a
 // correct Response Authenticator unless told otherwise.
-Bytes Answer(const Bytes &request, uint8_t code, const Bytes &attributes, const std::string &secret = kSecret) {
+Bytes Answer(const Bytes& request, uint8_t code, const Bytes& attributes,
+             const std::string& secret = kSecret) {
   Bytes reply = {code, request[1], 0, 0};
   radlink::StoreBE16(&reply[2], static_cast<uint16_t>(20 + attributes.size()));
   reply.insert(reply.end(), request.begin() + 4, request.begin() + 20);
@@ -46,7 +47,7 @@ Bytes Answer(const Bytes &request, uint8_t code, const Bytes &attributes, const 
   return reply;
 }
 
-Bytes ReplyMessage(const std::string &text) {
+Bytes ReplyMessage(const std::string& text) {
   Bytes a = {18, static_cast<uint8_t>(text.size() + 2)};
   a.insert(a.end(), text.begin(), text.end());
   return a;
@@ -61,7 +62,7 @@ struct Action {
 // Answers each request it receives with what the script returns.
 class ScriptedResponder {
  public:
-  using Script = std::function<std::vector<Action>(const Bytes &request, int index)>;
+  using Script = std::function<std::vector<Action>(const Bytes& request, int index)>;
   explicit ScriptedResponder(Script script) : script_(std::move(script)) {
     thread_ = std::thread([this] { Run(); });
   }
@@ -87,7 +88,7 @@ class ScriptedResponder {
         std::lock_guard<std::mutex> guard(mutex_);
         received_.push_back(request);
       }
-      for (const Action &action : script_(request, index)) {
+      for (const Action& action : script_(request, index)) {
         if (action.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(action.delayMs));
         (action.fromOtherPort ? other_ : peer_).Send(action.datagram, from);
       }
@@ -120,7 +121,7 @@ class Scripted : public testing::Test {
     GetCapturedStderr();
     radlink::SetShowFlag(-1);
   }
-  void MakeHandle(uint16_t port, const std::string &settings, const std::string &sections = "") {
+  void MakeHandle(uint16_t port, const std::string& settings, const std::string& sections = "") {
     WriteFile("c.conf", ServerSection("[CONFIG]", "127.0.0.1", port, port, kSecret, settings) +
                             "[OUTPUT-FORMAT]%s=%s\n\n[OUTPUT-FORMAT]\n" + sections);
     CaptureStderr();
@@ -128,25 +129,26 @@ class Scripted : public testing::Test {
     const std::string out = GetCapturedStderr();
     ASSERT_EQ(r, 0) << out;
   }
-  Outcome Send(const char *attrText, int32_t type = 0, const char *ip = nullptr, int32_t port = 0,
-               const char *secret = nullptr) {
+  Outcome Send(const char* attrText, int32_t type = 0, const char* ip = nullptr, int32_t port = 0,
+               const char* secret = nullptr) {
     Outcome o;
     std::vector<char> answer(RADLINK_ANSWER_SIZE, '\0');
     std::vector<char> message(RADLINK_MESSAGE_SIZE, '\0');
     std::strcpy(answer.data(), "untouched");
     CaptureStderr();
-    o.result = PacketSendRec(handle_, ip, port, secret, type, attrText, &o.code, answer.data(), message.data());
+    o.result = PacketSendRec(handle_, ip, port, secret, type, attrText, &o.code, answer.data(),
+                             message.data());
     o.printed = GetCapturedStderr();
     o.answer = answer.data();
     o.message = message.data();
     return o;
   }
   ScopedWorkDir dir_;
-  RadiusHandle *handle_ = nullptr;
+  RadiusHandle* handle_ = nullptr;
 };
 
 TEST_F(Scripted, AnAuthenticAnswerIsRendered) {
-  ScriptedResponder server([](const Bytes &req, int) {
+  ScriptedResponder server([](const Bytes& req, int) {
     Bytes attrs = ReplyMessage("Welcome");
     const Bytes timeout = {27, 6, 0, 0, 0x0e, 0x10};
     attrs.insert(attrs.end(), timeout.begin(), timeout.end());
@@ -158,7 +160,8 @@ TEST_F(Scripted, AnAuthenticAnswerIsRendered) {
   EXPECT_EQ(o.code, 2);
   EXPECT_EQ(o.answer, "Reply-Message=Welcome\nSession-Timeout=3600\n");
   EXPECT_EQ(o.message, "not second server config !!!");
-  EXPECT_NE(o.printed.find("Send : Request code=1 of id=2 to 127.0.0.1 on udp port " + std::to_string(server.port())),
+  EXPECT_NE(o.printed.find("Send : Request code=1 of id=2 to 127.0.0.1 on udp port " +
+                           std::to_string(server.port())),
             std::string::npos);
   // The password never reaches the diagnostic output.
   EXPECT_EQ(o.printed.find("hunter2"), std::string::npos) << o.printed;
@@ -169,36 +172,45 @@ TEST_F(Scripted, AnAuthenticAnswerIsRendered) {
 }
 
 struct DroppedCase {
-  const char *what;
-  std::function<std::vector<Action>(const Bytes &)> reply;
+  const char* what;
+  std::function<std::vector<Action>(const Bytes&)> reply;
 };
 
 TEST_F(Scripted, AnswersThatDoNotMatchAreDropped) {
   const DroppedCase cases[] = {
       {"wrong identifier",
-       [](const Bytes &req) {
+       [](const Bytes& req) {
          Bytes other = req;
          other[1] = static_cast<uint8_t>(req[1] + 1);
          return std::vector<Action>{{Answer(other, 2, ReplyMessage("x"))}};
        }},
-      {"forged authenticator", [](const Bytes &req) { return std::vector<Action>{{Answer(req, 2, ReplyMessage("x"), "wrong-secret")}}; }},
-      {"another port", [](const Bytes &req) { return std::vector<Action>{{Answer(req, 2, ReplyMessage("x")), 0, true}}; }},
-      {"shorter than a header", [](const Bytes &req) { return std::vector<Action>{{Bytes(req.begin(), req.begin() + 19)}}; }},
+      {"forged authenticator",
+       [](const Bytes& req) {
+         return std::vector<Action>{{Answer(req, 2, ReplyMessage("x"), "wrong-secret")}};
+       }},
+      {"another port",
+       [](const Bytes& req) {
+         return std::vector<Action>{{Answer(req, 2, ReplyMessage("x")), 0, true}};
+       }},
+      {"shorter than a header",
+       [](const Bytes& req) {
+         return std::vector<Action>{{Bytes(req.begin(), req.begin() + 19)}};
+       }},
       {"length below 20",
-       [](const Bytes &req) {
+       [](const Bytes& req) {
          Bytes reply = Answer(req, 2, {});
          reply[3] = 19;
          return std::vector<Action>{{reply}};
        }},
       {"length past the datagram",
-       [](const Bytes &req) {
+       [](const Bytes& req) {
          Bytes reply = Answer(req, 2, ReplyMessage("abc"));
          reply[3] = static_cast<uint8_t>(reply[3] + 1);
          return std::vector<Action>{{reply}};
        }},
   };
-  for (const DroppedCase &c : cases) {
-    ScriptedResponder server([&](const Bytes &req, int) { return c.reply(req); });
+  for (const DroppedCase& c : cases) {
+    ScriptedResponder server([&](const Bytes& req, int) { return c.reply(req); });
     MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 1\nTYPE = 1\n");
     const Outcome o = Send("User-Name = alice\n");
     EXPECT_EQ(o.result, -1) << c.what;
@@ -213,7 +225,7 @@ TEST_F(Scripted, AnswersThatDoNotMatchAreDropped) {
 }
 
 TEST_F(Scripted, AMalformedAuthenticAnswerEndsTheExchange) {
-  ScriptedResponder server([](const Bytes &req, int) {
+  ScriptedResponder server([](const Bytes& req, int) {
     return std::vector<Action>{{Answer(req, 2, {18, 1, 'x'})}};  // attribute length 1
   });
   MakeHandle(server.port(), "TIMES = 3\nTIMEOUT = 3\nTYPE = 1\n");
@@ -226,7 +238,7 @@ TEST_F(Scripted, AMalformedAuthenticAnswerEndsTheExchange) {
 }
 
 TEST_F(Scripted, AnAnswerInTheSecondWaitNeedsNoNewSend) {
-  ScriptedResponder server([](const Bytes &req, int) {
+  ScriptedResponder server([](const Bytes& req, int) {
     return std::vector<Action>{{Answer(req, 2, ReplyMessage("late")), 1300}};
   });
   MakeHandle(server.port(), "TIMES = 2\nTIMEOUT = 3\nTYPE = 1\n");
@@ -238,19 +250,20 @@ TEST_F(Scripted, AnAnswerInTheSecondWaitNeedsNoNewSend) {
 }
 
 TEST_F(Scripted, NoAnswerRunsEveryAttemptAndCountsOneFailure) {
-  ScriptedResponder server([](const Bytes &, int) { return std::vector<Action>{}; });
+  ScriptedResponder server([](const Bytes&, int) { return std::vector<Action>{}; });
   MakeHandle(server.port(), "TIMES = 2\nTIMEOUT = 1\nSENDtimes = 2\nTYPE = 1\n");
   const Outcome o = Send("User-Name = alice\n");
   EXPECT_EQ(o.result, -1);
   EXPECT_EQ(server.requests(), 4);  // two attempts of two copies
   const std::vector<Bytes> copies = server.received();
-  for (const Bytes &copy : copies) EXPECT_EQ(copy, copies[0]);  // same identifier and authenticator
+  for (const Bytes& copy : copies) EXPECT_EQ(copy, copies[0]);  // same identifier and authenticator
   EXPECT_EQ(handle_->failCount, 1);
   // A success balances one failure, never below zero.
 }
 
 TEST_F(Scripted, AnswerWithoutAttributes) {
-  ScriptedResponder server([](const Bytes &req, int) { return std::vector<Action>{{Answer(req, 5, {})}}; });
+  ScriptedResponder server(
+      [](const Bytes& req, int) { return std::vector<Action>{{Answer(req, 5, {})}}; });
   MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 2\nTYPE = 4\n");
   handle_->failCount = 2;
   const Outcome o = Send("User-Name = alice\nAcct-Session-Id = s1\n");
@@ -264,16 +277,16 @@ TEST_F(Scripted, AnswerWithoutAttributes) {
 }
 
 // The attribute names of a request as the server saw it.
-std::vector<std::string> RequestNames(const Bytes &datagram) {
+std::vector<std::string> RequestNames(const Bytes& datagram) {
   radlink::Dictionary dict;
   radlink::LoadDictionaryText(&dict, kEngineDictionary);
   RadPak packet;
   std::vector<std::string> names;
   if (radlink::DecodePacket(&packet, datagram.data(), datagram.size(), &dict) == 0) {
-    for (auto *node = packet.attrs->head(); node; node = node->next) {
+    for (auto* node = packet.attrs->head(); node; node = node->next) {
       std::string value;
       radlink::AttrValueText(node->payload.get(), &dict, &value);
-      const char *name = radlink::AttrName(node->payload.get(), &dict);
+      const char* name = radlink::AttrName(node->payload.get(), &dict);
       names.push_back(std::string(name ? name : "?") + "=" + value);
     }
   }
@@ -282,30 +295,40 @@ std::vector<std::string> RequestNames(const Bytes &datagram) {
 }
 
 TEST_F(Scripted, TemplatesByRequestKind) {
-  ScriptedResponder server([](const Bytes &req, int) { return std::vector<Action>{{Answer(req, req[0] == 4 ? 5 : 2, {})}}; });
+  ScriptedResponder server([](const Bytes& req, int) {
+    return std::vector<Action>{{Answer(req, req[0] == 4 ? 5 : 2, {})}};
+  });
   MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 2\nTYPE = 4\n",
              "[REQUEST]\nNAS-Port = 1\nService-Type = Login-User\n[REQUEST]\n"
              "[ACCOUNTING-start]\nNAS-Port = 2\nAcct-Session-Time = 0\n[ACCOUNTING-start]\n"
              "[ACCOUNTING-stop]\nNAS-Port = 3\n[ACCOUNTING-stop]\n");
   const struct {
-    const char *attrText;
+    const char* attrText;
     int32_t type;
     std::vector<std::string> names;
   } cases[] = {
       {"User-Name = alice\n", 1, {"User-Name=alice", "NAS-Port=1", "Service-Type=Login-User"}},
-      {"User-Name = alice\nAcct-Status-Type = Start\n", 4,
+      {"User-Name = alice\nAcct-Status-Type = Start\n",
+       4,
        {"User-Name=alice", "Acct-Status-Type=Start", "NAS-Port=2", "Acct-Session-Time=0"}},
-      {"User-Name = alice\nAcct-Status-Type = 1\n", 4,
+      {"User-Name = alice\nAcct-Status-Type = 1\n",
+       4,
        {"User-Name=alice", "Acct-Status-Type=Start", "NAS-Port=2", "Acct-Session-Time=0"}},
-      {"User-Name = alice\nAcct-Status-Type = Stop\n", 4, {"User-Name=alice", "Acct-Status-Type=Stop", "NAS-Port=3"}},
-      {"Acct-Status-Type= START\nUser-Name = alice\n", 4, {"Acct-Status-Type=Start", "User-Name=alice", "NAS-Port=3"}},
-      {"User-Name = alice\nNAS-Port = 9\nAcct-Status-Type = start\n", 4,
+      {"User-Name = alice\nAcct-Status-Type = Stop\n",
+       4,
+       {"User-Name=alice", "Acct-Status-Type=Stop", "NAS-Port=3"}},
+      {"Acct-Status-Type= START\nUser-Name = alice\n",
+       4,
+       {"Acct-Status-Type=Start", "User-Name=alice", "NAS-Port=3"}},
+      {"User-Name = alice\nNAS-Port = 9\nAcct-Status-Type = start\n",
+       4,
        {"User-Name=alice", "NAS-Port=9", "Acct-Status-Type=Start", "Acct-Session-Time=0"}},
-      {"User-Name = alice\nNAS-Port-Type = Virtual\n", 1,
+      {"User-Name = alice\nNAS-Port-Type = Virtual\n",
+       1,
        {"User-Name=alice", "NAS-Port-Type=Virtual", "NAS-Port=1", "Service-Type=Login-User"}},
   };
   int index = 0;
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     const Outcome o = Send(c.attrText, c.type);
     ASSERT_EQ(o.result, 1) << c.attrText << "\n" << o.message;
     const std::vector<Bytes> received = server.received();
@@ -315,32 +338,36 @@ TEST_F(Scripted, TemplatesByRequestKind) {
 }
 
 TEST_F(Scripted, CallsThatAreRefusedBeforeSending) {
-  ScriptedResponder server([](const Bytes &, int) { return std::vector<Action>{}; });
+  ScriptedResponder server([](const Bytes&, int) { return std::vector<Action>{}; });
   MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 1\n");
   const struct {
-    const char *attrText;
+    const char* attrText;
     int32_t type;
-    const char *ip;
+    const char* ip;
     int32_t port;
-    const char *secret;
-    const char *message;
+    const char* secret;
+    const char* message;
   } cases[] = {
-      {"User-Name = alice", 1, "1.2.3.", 0, nullptr, "input Radius IP \"1.2.3.\" is invalid\nnot send!!!!"},
+      {"User-Name = alice", 1, "1.2.3.", 0, nullptr,
+       "input Radius IP \"1.2.3.\" is invalid\nnot send!!!!"},
       {"User-Name = alice", 1, "192.168.100.200.1", 0, nullptr,
        "input Radius IP \"192.168.100.200.1\" is invalid\nnot send!!!!"},
       {"User-Name = alice", 1, nullptr, 0, "", "input Radius Secret key is empty\nnot send!!!!"},
       {"User-Name = alice", 0, nullptr, 0, nullptr,
        "not input port and the packet type is not define in API, then use auth port !!!\n"
        "input Radius request packet type is \"0\" invalid\nnot send!!!!"},
-      {nullptr, 1, nullptr, 0, nullptr, "input Radius request attribute pair is empty\nnot send!!!!"},
+      {nullptr, 1, nullptr, 0, nullptr,
+       "input Radius request attribute pair is empty\nnot send!!!!"},
       {"  a = b  ", 1, nullptr, 0, nullptr,
        "input Radius request attribute pair's length is invalid (length<10)\nnot send!!!!"},
       {"User-Name alice", 1, nullptr, 0, nullptr,
-       "radius attribute parse error (attribute setting format error : \n\tUser-Name alice\n\n) !!! \nnot send!!!!"},
+       "radius attribute parse error (attribute setting format error : \n\tUser-Name alice\n\n) "
+       "!!! \nnot send!!!!"},
       {"User-Password =hunter2", 1, nullptr, 0, nullptr,
-       "radius attribute parse error (attribute setting format error : \n\tUser-Password =********\n\n) !!! \nnot send!!!!"},
+       "radius attribute parse error (attribute setting format error : \n\tUser-Password "
+       "=********\n\n) !!! \nnot send!!!!"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     const Outcome o = Send(c.attrText, c.type, c.ip, c.port, c.secret);
     EXPECT_EQ(o.result, -1) << c.message;
     EXPECT_EQ(o.message, c.message);
@@ -354,11 +381,13 @@ TEST_F(Scripted, CallsThatAreRefusedBeforeSending) {
   const std::string huge = "User-Name = " + std::string(20000, 'x');
   const Outcome o = Send(huge.c_str(), 1);
   EXPECT_EQ(o.result, -1);
-  EXPECT_EQ(o.message, "input Radius request attribute pair is too long (more than 10495 characters)\nnot send!!!!");
+  EXPECT_EQ(
+      o.message,
+      "input Radius request attribute pair is too long (more than 10495 characters)\nnot send!!!!");
 }
 
 TEST_F(Scripted, OverridesAddressPortSecretAndCode) {
-  ScriptedResponder server([](const Bytes &req, int) {
+  ScriptedResponder server([](const Bytes& req, int) {
     return std::vector<Action>{{Answer(req, 2, ReplyMessage("ok"), "override-secret")}};
   });
   // The handle points at a port where nobody answers; the call overrides it.
@@ -370,7 +399,7 @@ TEST_F(Scripted, OverridesAddressPortSecretAndCode) {
 }
 
 TEST_F(Scripted, AnswersTooLargeForTheBufferAreCutAtWholeLines) {
-  ScriptedResponder server([](const Bytes &req, int) {
+  ScriptedResponder server([](const Bytes& req, int) {
     Bytes attrs;
     for (int i = 0; i < 7; ++i) {
       const Bytes one = ReplyMessage(std::string(250, static_cast<char>('a' + i)));
@@ -379,8 +408,7 @@ TEST_F(Scripted, AnswersTooLargeForTheBufferAreCutAtWholeLines) {
     return std::vector<Action>{{Answer(req, 2, attrs)}};
   });
   // Each rendered line is 2 kB: five fit into 10495 characters.
-  MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 2\nTYPE = 1\n",
-             "");
+  MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 2\nTYPE = 1\n", "");
   handle_->outputFormat = "%s=%s" + std::string(1750, '.');
   const Outcome o = Send("User-Name = alice\n");
   EXPECT_EQ(o.result, 2);

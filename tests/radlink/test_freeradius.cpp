@@ -23,10 +23,11 @@ struct Reply {
   std::string message;
 };
 
-Reply Send(RadiusHandle *handle, const std::string &attrs, int32_t type = 0) {
+Reply Send(RadiusHandle* handle, const std::string& attrs, int32_t type = 0) {
   Reply r;
   std::vector<char> answer(RADLINK_ANSWER_SIZE, '\0'), message(RADLINK_MESSAGE_SIZE, '\0');
-  r.result = PacketSendRec(handle, nullptr, 0, nullptr, type, attrs.c_str(), &r.code, answer.data(), message.data());
+  r.result = PacketSendRec(handle, nullptr, 0, nullptr, type, attrs.c_str(), &r.code, answer.data(),
+                           message.data());
   r.answer = answer.data();
   r.message = message.data();
   return r;
@@ -43,21 +44,22 @@ class FreeRadius : public testing::Test {
     WriteFile("dictionary.conf", kEngineDictionary);
   }
   void TearDown() override { PacketEnd(&handle_); }
-  void MakeHandle(const std::string &file) {
+  void MakeHandle(const std::string& file) {
     WriteFile("PacketRC.conf", file);
     std::vector<char> message(RADLINK_MESSAGE_SIZE, '\0');
     ASSERT_EQ(PacketInitial(&handle_, "PacketRC.conf", message.data()), 0) << message.data();
   }
-  std::string Primary(const std::string &extra) {
-    return ServerSection("[CONFIG]", host_, authPort_, acctPort_, secret_, "SHOW-FLAG = off\n" + extra);
+  std::string Primary(const std::string& extra) {
+    return ServerSection("[CONFIG]", host_, authPort_, acctPort_, secret_,
+                         "SHOW-FLAG = off\n" + extra);
   }
   ScopedWorkDir dir_;
   std::string host_, secret_;
   int authPort_ = 0, acctPort_ = 0;
-  RadiusHandle *handle_ = nullptr;
+  RadiusHandle* handle_ = nullptr;
 };
 
-const char *kOutput = "[OUTPUT-FORMAT]%s=%s\n\n[OUTPUT-FORMAT]\n";
+const char* kOutput = "[OUTPUT-FORMAT]%s=%s\n\n[OUTPUT-FORMAT]\n";
 
 TEST_F(FreeRadius, AccessAcceptWithReplyAttributesAndReject) {
   MakeHandle(Primary("TYPE = 1\nTIMES = 2\nTIMEOUT = 2\n") + kOutput +
@@ -81,13 +83,16 @@ TEST_F(FreeRadius, AccessAcceptWithReplyAttributesAndReject) {
 }
 
 TEST_F(FreeRadius, AccountingStartAndStopReachTheDetailFile) {
-  MakeHandle(Primary("TYPE = 4\nTIMES = 2\nTIMEOUT = 2\n") + kOutput +
-             "[ACCOUNTING-start]\nNAS-Port = 11\nNAS-Identifier = start-template\n[ACCOUNTING-start]\n"
-             "[ACCOUNTING-stop]\nNAS-Port = 12\nAcct-Session-Time = 60\n[ACCOUNTING-stop]\n");
-  const Reply start = Send(handle_, "User-Name = alice\nAcct-Status-Type = Start\nAcct-Session-Id = kit-0001\n");
+  MakeHandle(
+      Primary("TYPE = 4\nTIMES = 2\nTIMEOUT = 2\n") + kOutput +
+      "[ACCOUNTING-start]\nNAS-Port = 11\nNAS-Identifier = start-template\n[ACCOUNTING-start]\n"
+      "[ACCOUNTING-stop]\nNAS-Port = 12\nAcct-Session-Time = 60\n[ACCOUNTING-stop]\n");
+  const Reply start =
+      Send(handle_, "User-Name = alice\nAcct-Status-Type = Start\nAcct-Session-Id = kit-0001\n");
   EXPECT_EQ(start.result, 1) << start.message;
   EXPECT_EQ(start.code, 5);
-  const Reply stop = Send(handle_, "User-Name = alice\nAcct-Status-Type = Stop\nAcct-Session-Id = kit-0001\n");
+  const Reply stop =
+      Send(handle_, "User-Name = alice\nAcct-Status-Type = Stop\nAcct-Session-Id = kit-0001\n");
   EXPECT_EQ(stop.code, 5) << stop.message;
 
   // The server writes its detail record after it answers: wait a little.
@@ -111,13 +116,14 @@ TEST_F(FreeRadius, AccountingStartAndStopReachTheDetailFile) {
 TEST_F(FreeRadius, FailoverToTheBackupServer) {
   UdpPeer silent;  // bound, never answers
   ASSERT_TRUE(silent.ok());
-  const std::string backup = ServerSection("[CONFIG-bak]", Env("RADIUS_BACKUP_HOST"),
-                                           std::stoi(Env("RADIUS_BACKUP_AUTH_PORT")),
-                                           std::stoi(Env("RADIUS_BACKUP_ACCT_PORT")),
-                                           Env("RADIUS_BACKUP_SECRET"), "TYPE = 1\n");
-  MakeHandle(ServerSection("[CONFIG]", "127.0.0.1", silent.port(), silent.port(), "primary-unused",
-                           "SHOW-FLAG = off\nTYPE = 1\nTIMES = 1\nTIMEOUT = 1\nFAIL_TIMES_TO_CHANGE_SERVER = 2\n") +
-             backup + kOutput);
+  const std::string backup = ServerSection(
+      "[CONFIG-bak]", Env("RADIUS_BACKUP_HOST"), std::stoi(Env("RADIUS_BACKUP_AUTH_PORT")),
+      std::stoi(Env("RADIUS_BACKUP_ACCT_PORT")), Env("RADIUS_BACKUP_SECRET"), "TYPE = 1\n");
+  MakeHandle(
+      ServerSection(
+          "[CONFIG]", "127.0.0.1", silent.port(), silent.port(), "primary-unused",
+          "SHOW-FLAG = off\nTYPE = 1\nTIMES = 1\nTIMEOUT = 1\nFAIL_TIMES_TO_CHANGE_SERVER = 2\n") +
+      backup + kOutput);
   const std::string alice = "User-Name = alice\nUser-Password = alicepw\n";
   const Reply first = Send(handle_, alice);
   EXPECT_EQ(first.result, -1);
@@ -138,24 +144,28 @@ TEST_F(FreeRadius, SixteenThreadsOnOneHandle) {
     threads.emplace_back([&, t] {
       char user[16];
       std::snprintf(user, sizeof user, "user%02d", t);
-      const std::string attrs = std::string("User-Name = ") + user + "\nUser-Password = pass" + (user + 4) + "\n";
-      const std::string expected = std::string("Reply-Message=Hello ") + user + "\nSession-Timeout=" +
-                                   std::to_string(1000 + t) + "\n";
+      const std::string attrs =
+          std::string("User-Name = ") + user + "\nUser-Password = pass" + (user + 4) + "\n";
+      const std::string expected = std::string("Reply-Message=Hello ") + user +
+                                   "\nSession-Timeout=" + std::to_string(1000 + t) + "\n";
       for (int i = 0; i < kRounds; ++i) {
         const Reply r = Send(handle_, attrs);
         if (r.result != 2 || r.answer != expected)
-          problems[static_cast<size_t>(t)] += std::to_string(r.result) + " " + r.answer + r.message + "\n";
+          problems[static_cast<size_t>(t)] +=
+              std::to_string(r.result) + " " + r.answer + r.message + "\n";
       }
     });
   }
-  for (std::thread &thread : threads) thread.join();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(problems[static_cast<size_t>(t)], "") << "thread " << t;
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t)
+    EXPECT_EQ(problems[static_cast<size_t>(t)], "") << "thread " << t;
 }
 
 TEST_F(FreeRadius, ADeadServerEndsAfterItsAttempts) {
   UdpPeer silent;
   MakeHandle(ServerSection("[CONFIG]", "127.0.0.1", silent.port(), silent.port(), "x",
-                           "SHOW-FLAG = off\nTYPE = 1\nTIMES = 2\nTIMEOUT = 1\n") + kOutput);
+                           "SHOW-FLAG = off\nTYPE = 1\nTIMES = 2\nTIMEOUT = 1\n") +
+             kOutput);
   const auto start = std::chrono::steady_clock::now();
   const Reply r = Send(handle_, "User-Name = alice\n");
   const auto took = std::chrono::steady_clock::now() - start;

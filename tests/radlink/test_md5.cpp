@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Hex(const uint8_t *data, size_t size) {
+std::string Hex(const uint8_t* data, size_t size) {
   std::string out;
   char byte[3];
   for (size_t i = 0; i < size; ++i) {
@@ -19,7 +19,7 @@ std::string Hex(const uint8_t *data, size_t size) {
 }
 
 // The test suite of RFC 1321, appendix A.5.
-const std::pair<const char *, const char *> kVectors[] = {
+const std::pair<const char*, const char*> kVectors[] = {
     {"", "d41d8cd98f00b204e9800998ecf8427e"},
     {"a", "0cc175b9c0f1b6a831c399e269772661"},
     {"abc", "900150983cd24fb0d6963f7d28e17f72"},
@@ -32,7 +32,7 @@ const std::pair<const char *, const char *> kVectors[] = {
 };
 
 TEST(Md5, MatchesRfc1321TestSuite) {
-  for (const auto &[input, expected] : kVectors) {
+  for (const auto& [input, expected] : kVectors) {
     uint8_t digest[16];
     radlink::Md5::Digest(input, std::strlen(input), digest);
     EXPECT_EQ(Hex(digest, 16), expected) << "input \"" << input << "\"";
@@ -60,14 +60,12 @@ TEST(Md5, EverySplitOfTheInputGivesTheSameDigest) {
 
 TEST(Md5, LengthsAroundThePaddingBoundary) {
   // 55, 56, 63, 64 and 65 octets: one and two final blocks.
-  const std::pair<size_t, const char *> cases[] = {
-      {55, "ef1772b6dff9a122358552954ad0df65"},
-      {56, "3b0c8ac703f828b04c6c197006d17218"},
-      {63, "b06521f39153d618550606be297466d5"},
-      {64, "014842d480b571495a4a0363793f7367"},
+  const std::pair<size_t, const char*> cases[] = {
+      {55, "ef1772b6dff9a122358552954ad0df65"}, {56, "3b0c8ac703f828b04c6c197006d17218"},
+      {63, "b06521f39153d618550606be297466d5"}, {64, "014842d480b571495a4a0363793f7367"},
       {65, "c743a45e0d2e6a95cb859adae0248435"},
   };
-  for (const auto &[size, expected] : cases) {
+  for (const auto& [size, expected] : cases) {
     const std::string input(size, 'a');
     uint8_t digest[16];
     radlink::Md5::Digest(input.data(), input.size(), digest);

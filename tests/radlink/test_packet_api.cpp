@@ -2,8 +2,8 @@
 // queries.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,7 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-const char *kDictionary =
+const char* kDictionary =
     "ATTRIBUTE User-Name 1 text\n"
     "ATTRIBUTE User-Password 2 string\n"
     "ATTRIBUTE NAS-IP-Address 4 address\n"
@@ -44,7 +44,7 @@ class PacketApi : public testing::Test {
     Packinterface_end();
     Pak_SetDictionaryBuffer("");
   }
-  RadPak *packet_ = nullptr;
+  RadPak* packet_ = nullptr;
 };
 
 TEST(PacketFrame, InitWithoutBufferLoadsAnEmptyDictionaryAndDoesNotReload) {
@@ -53,7 +53,7 @@ TEST(PacketFrame, InitWithoutBufferLoadsAnEmptyDictionaryAndDoesNotReload) {
   ASSERT_EQ(Packinterface_init(), 0);
   Pak_SetDictionaryBuffer(kDictionary);
   EXPECT_EQ(Packinterface_init(), 0);  // already loaded: the new buffer is not read
-  RadPak *p = Pak_MallocRadPak(nullptr);
+  RadPak* p = Pak_MallocRadPak(nullptr);
   CaptureStderr();
   EXPECT_EQ(Pak_AddAttr_at_vt(p, "User-Name", "alice"), -1);
   GetCapturedStderr();
@@ -79,9 +79,10 @@ TEST(PacketFrame, LoadFailuresLeaveNoDictionary) {
   Pak_SetDictionaryBuffer("ATTRIBUTE A 1 text\n# two\nDEFINE x\n");
   CaptureStderr();
   EXPECT_EQ(Packinterface_init(), -1);
-  EXPECT_EQ(GetCapturedStderr(),
-            "Unknown type config in line 3 of dictionary.conf!Can't read radius dictionary file!\n");
-  RadPak *p = Pak_MallocRadPak(nullptr);
+  EXPECT_EQ(
+      GetCapturedStderr(),
+      "Unknown type config in line 3 of dictionary.conf!Can't read radius dictionary file!\n");
+  RadPak* p = Pak_MallocRadPak(nullptr);
   CaptureStderr();
   EXPECT_EQ(Pak_AddAttr_at_vt(p, "A", "x"), -1);  // line 1 was not kept either
   GetCapturedStderr();
@@ -93,7 +94,7 @@ TEST(PacketFrame, Versions) {
   const struct {
     int32_t major, minor, expected;
   } cases[] = {{1, 1, 0}, {1, 0, 1}, {1, -3, 1}, {1, 2, -1}, {2, 1, -1}, {0, 1, -1}};
-  for (const auto &c : cases)
+  for (const auto& c : cases)
     EXPECT_EQ(Pak_VerCheck(c.major, c.minor), c.expected) << c.major << "." << c.minor;
   // "1.1 alpha23 Creation date: Mar  3 2006 14:55:13"
   const std::string info = Pak_VersionInfo();
@@ -104,22 +105,23 @@ TEST(PacketFrame, Versions) {
   ASSERT_EQ(date.size(), shape.size()) << info;
   for (size_t i = 0; i < shape.size(); ++i) {
     const char c = date[i];
-    const bool ok = shape[i] == 'A' ? std::isupper(static_cast<unsigned char>(c)) != 0
+    const bool ok = shape[i] == 'A'   ? std::isupper(static_cast<unsigned char>(c)) != 0
                     : shape[i] == 'a' ? std::islower(static_cast<unsigned char>(c)) != 0
                     : shape[i] == '9' ? std::isdigit(static_cast<unsigned char>(c)) != 0
-                    : shape[i] == '_' ? (c == ' ' || std::isdigit(static_cast<unsigned char>(c)) != 0)
-                                      : c == shape[i];
+                    : shape[i] == '_'
+                        ? (c == ' ' || std::isdigit(static_cast<unsigned char>(c)) != 0)
+                        : c == shape[i];
     EXPECT_TRUE(ok) << "position " << i << " of " << info;
   }
 }
 
 TEST(PacketFrame, SecretsFallBackToTheLibrarySetting) {
-  RadPak *a = Pak_MallocRadPak(nullptr);
-  RadPak *b = Pak_MallocRadPak("");
+  RadPak* a = Pak_MallocRadPak(nullptr);
+  RadPak* b = Pak_MallocRadPak("");
   EXPECT_STREQ(Pak_GetSecret(a), RADLINK_TEST_FALLBACK_SECRET);
   EXPECT_STREQ(Pak_GetSecret(b), RADLINK_TEST_FALLBACK_SECRET);
   char mine[] = "mine";
-  RadPak *c = Pak_MallocRadPak(mine);
+  RadPak* c = Pak_MallocRadPak(mine);
   mine[0] = 'X';
   EXPECT_STREQ(Pak_GetSecret(c), "mine");
   Pak_SetSecret(c, nullptr);
@@ -132,7 +134,8 @@ TEST(PacketFrame, SecretsFallBackToTheLibrarySetting) {
 TEST_F(PacketApi, SetSecretKeepsEverythingElse) {
   Pak_SetType(packet_, 4);
   Pak_SetId(packet_, 9);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(Pak_AddAttr_Int(packet_, 5, 0, 0, static_cast<uint32_t>(i)), 0);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(Pak_AddAttr_Int(packet_, 5, 0, 0, static_cast<uint32_t>(i)), 0);
   Pak_SetSecret(packet_, "other");
   EXPECT_STREQ(Pak_GetSecret(packet_), "other");
   EXPECT_EQ(Pak_GetType(packet_), 4);
@@ -149,7 +152,7 @@ TEST_F(PacketApi, AddingAttributes) {
   EXPECT_EQ(Pak_AddAttr_text(packet_, 1, 0, 0, std::string(254, 'x').c_str()), -1);
   EXPECT_EQ(Pak_AddAttr_text(packet_, 1, 0, 0, std::string(253, 'x').c_str()), 0);
   EXPECT_EQ(Pak_AddAttr_Int(packet_, 26, 77, 1, 5), -1);  // vendor without layout
-  EXPECT_EQ(Pak_AddAttr_Octets(packet_, 25, 0, 0, reinterpret_cast<const uint8_t *>("ab"), -1), -1);
+  EXPECT_EQ(Pak_AddAttr_Octets(packet_, 25, 0, 0, reinterpret_cast<const uint8_t*>("ab"), -1), -1);
   EXPECT_EQ(Pak_AddAttr_Octets(packet_, 25, 0, 0, nullptr, 2), -1);
   // Vendor header of 6 octets leaves room for 247 data octets.
   EXPECT_EQ(Pak_AddAttr_text(packet_, 26, 9, 1, std::string(247, 'v').c_str()), 0);
@@ -179,7 +182,8 @@ TEST_F(PacketApi, AddingByNameAndValueText) {
   ASSERT_EQ(Pak_GetAttr_Address(packet_, 4, 0, 0, 0, &address), 0);
   EXPECT_EQ(address, 0xFFFFFFFFu);
   // A string attribute built from text is a text pair.
-  EXPECT_EQ(Pak_DelAttr_Octets(packet_, 25, 0, 0, reinterpret_cast<const uint8_t *>("abc"), 3, 0), 1);
+  EXPECT_EQ(Pak_DelAttr_Octets(packet_, 25, 0, 0, reinterpret_cast<const uint8_t*>("abc"), 3, 0),
+            1);
   EXPECT_EQ(Pak_DelAttr_Text(packet_, 25, 0, 0, "abc", 0), 0);
   char text[RADLINK_ATTR_BUFFER];
   ASSERT_EQ(Pak_GetAttr_Text(packet_, 0, 9, 1, 0, text), 0);
@@ -194,9 +198,9 @@ TEST_F(PacketApi, ReadingByKeyAndIndex) {
   const struct {
     uint32_t index;
     int32_t result;
-    const char *text;
+    const char* text;
   } reads[] = {{0, 0, "first"}, {1, 0, "second"}, {2, 1, ""}};
-  for (const auto &r : reads) {
+  for (const auto& r : reads) {
     std::strcpy(text, "junk");
     EXPECT_EQ(Pak_GetAttr_Text(packet_, 18, 0, 0, r.index, text), r.result);
     EXPECT_STREQ(text, r.text);
@@ -213,7 +217,8 @@ TEST_F(PacketApi, ReadingByKeyAndIndex) {
 
   uint32_t code, vendorId, vendorType, type, length;
   uint8_t octets[RADLINK_ATTR_BUFFER];
-  ASSERT_EQ(Pak_GetAttr_ByIndex(packet_, 1, &code, &vendorId, &vendorType, &type, octets, &length), 0);
+  ASSERT_EQ(Pak_GetAttr_ByIndex(packet_, 1, &code, &vendorId, &vendorType, &type, octets, &length),
+            0);
   EXPECT_EQ(code, 26u);
   EXPECT_EQ(vendorId, 9u);
   EXPECT_EQ(vendorType, 2u);
@@ -222,20 +227,24 @@ TEST_F(PacketApi, ReadingByKeyAndIndex) {
   uint32_t host;
   std::memcpy(&host, octets, 4);
   EXPECT_EQ(host, 256u);
-  ASSERT_EQ(Pak_GetAttr_ByIndex(packet_, 0, &code, &vendorId, &vendorType, &type, octets, &length), 0);
+  ASSERT_EQ(Pak_GetAttr_ByIndex(packet_, 0, &code, &vendorId, &vendorType, &type, octets, &length),
+            0);
   EXPECT_EQ(vendorId, 0xFFFFFFFFu);
   EXPECT_EQ(vendorType, 0xFFFFFFFFu);
   EXPECT_EQ(length, 5u);
-  EXPECT_STREQ(reinterpret_cast<char *>(octets), "first");
-  EXPECT_EQ(Pak_GetAttr_ByIndex(packet_, 3, &code, &vendorId, &vendorType, &type, octets, &length), 1);
-  EXPECT_EQ(Pak_GetAttr_ByIndex(packet_, -1, &code, &vendorId, &vendorType, &type, octets, &length), 1);
+  EXPECT_STREQ(reinterpret_cast<char*>(octets), "first");
+  EXPECT_EQ(Pak_GetAttr_ByIndex(packet_, 3, &code, &vendorId, &vendorType, &type, octets, &length),
+            1);
+  EXPECT_EQ(Pak_GetAttr_ByIndex(packet_, -1, &code, &vendorId, &vendorType, &type, octets, &length),
+            1);
   EXPECT_EQ(code, 0u);
 }
 
 TEST_F(PacketApi, NamesAndValueTexts) {
   ASSERT_EQ(Pak_AddAttr_Int(packet_, 6, 0, 0, 1), 0);
   ASSERT_EQ(Pak_AddAttr_Int(packet_, 6, 0, 0, 9), 0);
-  ASSERT_EQ(Pak_AddAttr_Addr(packet_, 4, 0, 0, 0x0100A8C0u), 0);  // 192.168.0.1 in network order on little-endian
+  ASSERT_EQ(Pak_AddAttr_Addr(packet_, 4, 0, 0, 0x0100A8C0u),
+            0);  // 192.168.0.1 in network order on little-endian
   char name[RADLINK_NAME_BUFFER], value[RADLINK_NAME_BUFFER];
   ASSERT_EQ(Pak_GetAttr_at_vt(packet_, 0, name, value), 0);
   EXPECT_STREQ(name, "Service-Type");
@@ -275,7 +284,7 @@ TEST(PacketNulls, EveryExportToleratesNullArguments) {
   char text[RADLINK_NAME_BUFFER];
   uint32_t u = 0;
   int32_t length = 0;
-  RadPak *p = Pak_MallocRadPak(nullptr);
+  RadPak* p = Pak_MallocRadPak(nullptr);
   Pak_FreeRadPak(nullptr);
   Pak_EmptyRadPakAttrList(nullptr);
   Pak_SetType(nullptr, 1);
@@ -322,7 +331,7 @@ TEST(PacketNulls, EveryExportToleratesNullArguments) {
   EXPECT_EQ(PacketInitial(nullptr, "x", nullptr), -1);
   EXPECT_EQ(PacketChangeServer(nullptr, nullptr), 1);
   PacketEnd(nullptr);
-  RadiusHandle *none = nullptr;
+  RadiusHandle* none = nullptr;
   PacketEnd(&none);
   EXPECT_EQ(PacketSendRec(nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr), -1);
   Pak_FreeRadPak(p);

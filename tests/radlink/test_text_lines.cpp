@@ -9,7 +9,7 @@ using namespace radlink;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string &text) {
+std::vector<std::string> Lines(const std::string& text) {
   TextCursor cursor{std::string_view(text)};
   std::vector<std::string> lines;
   std::string line;
@@ -25,10 +25,10 @@ TEST(ReadLine, SplitsAtLineFeedsAndDropsOneCarriageReturn) {
 }
 
 struct TokenCase {
-  const char *line;
+  const char* line;
   TokenMode mode;
   int result;
-  const char *token;
+  const char* token;
 };
 
 TEST(NextToken, ModesAndQuotes) {
@@ -44,7 +44,7 @@ TEST(NextToken, ModesAndQuotes) {
       {"'it''s'  x  ", TokenMode::kValue, kTokenTaken, "its  x"},
       {"=guest", TokenMode::kName, kTokenTaken, ""},  // a name may be empty
   };
-  for (const TokenCase &c : cases) {
+  for (const TokenCase& c : cases) {
     TextCursor cursor{std::string_view(c.line)};
     std::string out = "junk";
     EXPECT_EQ(NextToken(&out, &cursor, c.mode), c.result) << c.line;
@@ -68,10 +68,15 @@ TEST(NextToken, OverlongTokensAreRefused) {
 }
 
 TEST(ParseDecimal, ReadsLikeAtoi) {
-  const std::pair<const char *, int32_t> cases[] = {
-      {"42", 42}, {"  -7", -7}, {"+3", 3}, {"12abc", 12}, {"abc", 0}, {"", 0},
-      {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN}};
-  for (const auto &[text, value] : cases) EXPECT_EQ(ParseDecimal(text), value) << text;
+  const std::pair<const char*, int32_t> cases[] = {{"42", 42},
+                                                   {"  -7", -7},
+                                                   {"+3", 3},
+                                                   {"12abc", 12},
+                                                   {"abc", 0},
+                                                   {"", 0},
+                                                   {"99999999999", INT32_MAX},
+                                                   {"-99999999999", INT32_MIN}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseDecimal(text), value) << text;
   bool digits = true;
   ParseDecimal("-", &digits);
   EXPECT_FALSE(digits);

@@ -18,28 +18,30 @@ constexpr auto kCheckInterval = std::chrono::milliseconds(20);
 
 volatile std::sig_atomic_t termRequested = 0;
 
-void OnTerm(int) { termRequested = 1; }
+void OnTerm(int) {
+  termRequested = 1;
+}
 
 void Record(const std::string& event) {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    std::ofstream(self.parent_path() / "started.log", std::ios::app)
-        << event << ' ' << ::getpid() << '\n';
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  std::ofstream(self.parent_path() / "started.log", std::ios::app)
+      << event << ' ' << ::getpid() << '\n';
 }
 
 }  // namespace
 
 int main() {
-    std::signal(SIGTERM, OnTerm);
-    Record("started");
-    const auto deadline = std::chrono::steady_clock::now() + kLifetimeLimit;
-    while (termRequested == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            Record("expired");
-            return 1;
-        }
-        std::this_thread::sleep_for(kCheckInterval);
+  std::signal(SIGTERM, OnTerm);
+  Record("started");
+  const auto deadline = std::chrono::steady_clock::now() + kLifetimeLimit;
+  while (termRequested == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      Record("expired");
+      return 1;
     }
-    Record("stopped");
-    return 0;
+    std::this_thread::sleep_for(kCheckInterval);
+  }
+  Record("stopped");
+  return 0;
 }

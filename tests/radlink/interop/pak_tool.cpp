@@ -55,9 +55,11 @@ struct Failure {
   std::string message;
 };
 
-[[noreturn]] void Fail(int status, const std::string &message) { throw Failure{status, message}; }
+[[noreturn]] void Fail(int status, const std::string& message) {
+  throw Failure{status, message};
+}
 
-std::string ToHex(const uint8_t *data, std::size_t size) {
+std::string ToHex(const uint8_t* data, std::size_t size) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
   out.reserve(size * 2);
@@ -75,7 +77,7 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::vector<uint8_t> FromHex(const std::string &text) {
+std::vector<uint8_t> FromHex(const std::string& text) {
   if (text.size() % 2 != 0) Fail(2, "hex text of odd length");
   std::vector<uint8_t> out(text.size() / 2);
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -88,7 +90,7 @@ std::vector<uint8_t> FromHex(const std::string &text) {
 }
 
 // A whole decimal number in [min, max].
-long long ParseNumber(const std::string &text, long long min, long long max) {
+long long ParseNumber(const std::string& text, long long min, long long max) {
   if (text.empty() || text.size() > 12) Fail(2, "not a number: \"" + text + "\"");
   for (std::size_t i = 0; i < text.size(); ++i)
     if (!(text[i] >= '0' && text[i] <= '9') && !(i == 0 && text[i] == '-'))
@@ -99,7 +101,7 @@ long long ParseNumber(const std::string &text, long long min, long long max) {
 }
 
 // A dotted quad as the 32-bit value in network byte order.
-uint32_t ParseAddress(const std::string &text) {
+uint32_t ParseAddress(const std::string& text) {
   uint8_t octets[4];
   std::istringstream in(text);
   std::string part;
@@ -114,7 +116,7 @@ uint32_t ParseAddress(const std::string &text) {
   return address;
 }
 
-std::string JsonText(const char *text, std::size_t size) {
+std::string JsonText(const char* text, std::size_t size) {
   std::string out = "\"";
   for (std::size_t i = 0; i < size; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -132,12 +134,14 @@ std::string JsonText(const char *text, std::size_t size) {
   return out + "\"";
 }
 
-std::string JsonText(const char *text) { return JsonText(text, std::strlen(text)); }
+std::string JsonText(const char* text) {
+  return JsonText(text, std::strlen(text));
+}
 
 // The interface dictionary, loaded from a file for the whole run.
 class DictionaryScope {
  public:
-  explicit DictionaryScope(const char *fileName) {
+  explicit DictionaryScope(const char* fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in) Fail(2, std::string("cannot read ") + fileName);
     std::ostringstream all;
@@ -147,8 +151,8 @@ class DictionaryScope {
     if (Packinterface_init() != 0) Fail(1, std::string("Packinterface_init refused ") + fileName);
   }
   ~DictionaryScope() { Packinterface_end(); }
-  DictionaryScope(const DictionaryScope &) = delete;
-  DictionaryScope &operator=(const DictionaryScope &) = delete;
+  DictionaryScope(const DictionaryScope&) = delete;
+  DictionaryScope& operator=(const DictionaryScope&) = delete;
 
  private:
   std::string text_;  // must outlive the load
@@ -157,17 +161,17 @@ class DictionaryScope {
 // Owns one RadPak.
 class Packet {
  public:
-  explicit Packet(RadPak *packet) : packet_(packet) {}
+  explicit Packet(RadPak* packet) : packet_(packet) {}
   ~Packet() { Pak_FreeRadPak(packet_); }
-  Packet(const Packet &) = delete;
-  Packet &operator=(const Packet &) = delete;
-  RadPak *get() const { return packet_; }
+  Packet(const Packet&) = delete;
+  Packet& operator=(const Packet&) = delete;
+  RadPak* get() const { return packet_; }
 
  private:
-  RadPak *packet_;
+  RadPak* packet_;
 };
 
-void Check(int32_t result, int lineNumber, const std::string &line) {
+void Check(int32_t result, int lineNumber, const std::string& line) {
   if (result != 0)
     Fail(1, "line " + std::to_string(lineNumber) + " (" + line + "): the library returned " +
                 std::to_string(result));
@@ -175,7 +179,7 @@ void Check(int32_t result, int lineNumber, const std::string &line) {
 
 // Applies the input lines to the packet; returns the identifier argument for
 // the encoding.
-int32_t ApplyLines(RadPak *packet, std::istream &in) {
+int32_t ApplyLines(RadPak* packet, std::istream& in) {
   int32_t encodeId = 0;
   std::string line;
   int lineNumber = 0;
@@ -188,10 +192,11 @@ int32_t ApplyLines(RadPak *packet, std::istream &in) {
     words >> verb;
     // The rest of the line after `count` more words, the single separating
     // blank removed.
-    auto rest = [&](std::string *out) {
+    auto rest = [&](std::string* out) {
       std::string remainder;
       std::getline(words, remainder);
-      if (remainder.empty() || remainder[0] != ' ') Fail(2, "line " + std::to_string(lineNumber) + ": value missing");
+      if (remainder.empty() || remainder[0] != ' ')
+        Fail(2, "line " + std::to_string(lineNumber) + ": value missing");
       *out = remainder.substr(1);
     };
     auto word = [&]() {
@@ -222,7 +227,8 @@ int32_t ApplyLines(RadPak *packet, std::istream &in) {
         const auto number = static_cast<uint32_t>(ParseNumber(word(), 0, 0xffffffffLL));
         Check(Pak_AddAttr_Int(packet, code, vendor, vtype, number), lineNumber, line);
       } else if (verb == "addr") {
-        Check(Pak_AddAttr_Addr(packet, code, vendor, vtype, ParseAddress(word())), lineNumber, line);
+        Check(Pak_AddAttr_Addr(packet, code, vendor, vtype, ParseAddress(word())), lineNumber,
+              line);
       } else {
         const std::vector<uint8_t> octets = FromHex(word());
         Check(Pak_AddAttr_Octets(packet, code, vendor, vtype, octets.data(),
@@ -236,7 +242,7 @@ int32_t ApplyLines(RadPak *packet, std::istream &in) {
   return encodeId;
 }
 
-void PrintDatagram(RadPak *packet, int32_t identifier) {
+void PrintDatagram(RadPak* packet, int32_t identifier) {
   uint8_t buffer[RADLINK_MAX_DATAGRAM];
   int32_t length = 0;
   const int32_t result = Pak_CreateRawPak_Buffer(packet, buffer, &length, identifier);
@@ -250,7 +256,7 @@ void PrintDatagram(RadPak *packet, int32_t identifier) {
 
 // The datagram of HEX, checked against its own Length field so the library
 // is never handed fewer octets than the header claims.
-std::vector<uint8_t> DatagramFromHex(const std::string &hex) {
+std::vector<uint8_t> DatagramFromHex(const std::string& hex) {
   std::vector<uint8_t> datagram = FromHex(hex);
   if (datagram.size() < 20) Fail(2, "a datagram has at least 20 octets");
   const std::size_t length = static_cast<std::size_t>(datagram[2]) * 256u + datagram[3];
@@ -258,13 +264,13 @@ std::vector<uint8_t> DatagramFromHex(const std::string &hex) {
   return datagram;
 }
 
-RadPak *Decode(const std::vector<uint8_t> &datagram, const char *secret) {
-  RadPak *packet = Pak_FromRawPak(datagram.data(), secret);
+RadPak* Decode(const std::vector<uint8_t>& datagram, const char* secret) {
+  RadPak* packet = Pak_FromRawPak(datagram.data(), secret);
   if (packet == nullptr) Fail(1, "Pak_FromRawPak refused the datagram");
   return packet;
 }
 
-int RunEncode(const char *secret) {
+int RunEncode(const char* secret) {
   Packet packet(Pak_MallocRadPak(secret));
   if (packet.get() == nullptr) Fail(1, "Pak_MallocRadPak failed");
   const int32_t encodeId = ApplyLines(packet.get(), std::cin);
@@ -272,19 +278,20 @@ int RunEncode(const char *secret) {
   return 0;
 }
 
-int RunDecode(const char *secret, const std::string &hex) {
+int RunDecode(const char* secret, const std::string& hex) {
   const std::vector<uint8_t> datagram = DatagramFromHex(hex);
   Packet packet(Decode(datagram, secret));
-  RadPak *p = packet.get();
+  RadPak* p = packet.get();
   std::cout << "{\"code\": " << static_cast<unsigned>(Pak_GetType(p))
-            << ", \"id\": " << static_cast<unsigned>(Pak_GetId(p))
-            << ", \"authenticator\": \"" << ToHex(datagram.data() + 4, 16) << "\", \"attrs\": [";
+            << ", \"id\": " << static_cast<unsigned>(Pak_GetId(p)) << ", \"authenticator\": \""
+            << ToHex(datagram.data() + 4, 16) << "\", \"attrs\": [";
   const int32_t count = Pak_GetPacketAttrCount(p);
   for (int32_t i = 0; i < count; ++i) {
     uint32_t code = 0, vendor = 0, vtype = 0, type = 0, length = 0;
     uint8_t data[RADLINK_NAME_BUFFER];
     if (Pak_GetAttr_ByIndex(p, i, &code, &vendor, &vtype, &type, data, &length) != 0)
-      Fail(1, "Pak_GetAttr_ByIndex failed at index " + std::to_string(i) + " of " + std::to_string(count));
+      Fail(1, "Pak_GetAttr_ByIndex failed at index " + std::to_string(i) + " of " +
+                  std::to_string(count));
     if (length > 253) Fail(1, "Pak_GetAttr_ByIndex gave the length " + std::to_string(length));
     char name[RADLINK_NAME_BUFFER];
     char value[RADLINK_NAME_BUFFER];
@@ -304,7 +311,7 @@ int RunDecode(const char *secret, const std::string &hex) {
   return 0;
 }
 
-int RunReply(const char *secret, const std::string &hex) {
+int RunReply(const char* secret, const std::string& hex) {
   const std::vector<uint8_t> datagram = DatagramFromHex(hex);
   Packet request(Decode(datagram, secret));
   Packet reply(Pak_Copypacket(request.get()));
@@ -325,18 +332,18 @@ int Usage() {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const bool known = (command == "encode" && argc == 4) ||
                      ((command == "decode" || command == "reply") && argc == 5);
   if (!known) return Usage();
   try {
     DictionaryScope dictionary(argv[2]);
-    const char *secret = argv[3];
+    const char* secret = argv[3];
     if (command == "encode") return RunEncode(secret);
     if (command == "decode") return RunDecode(secret, argv[4]);
     return RunReply(secret, argv[4]);
-  } catch (const Failure &failure) {
+  } catch (const Failure& failure) {
     std::cerr << "radlink-pak-tool: " << failure.message << "\n";
     return failure.status;
   }

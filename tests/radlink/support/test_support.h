@@ -12,7 +12,7 @@
 namespace radlink_test {
 
 // The dictionary the engine tests write to ./dictionary.conf.
-inline const char *kEngineDictionary = R"(# Test dictionary
+inline const char* kEngineDictionary = R"(# Test dictionary
 ATTRIBUTE User-Name 1 text
 ATTRIBUTE User-Password 2 string
 ATTRIBUTE NAS-IP-Address 4 address
@@ -37,12 +37,12 @@ VENDORTYPESIZE 9 1 standard
 VENDORATTR 9 Cisco-AVPair 1 text
 )";
 
-inline void WriteFile(const std::filesystem::path &path, const std::string &text) {
+inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
 }
 
-inline std::string ReadFile(const std::filesystem::path &path) {
+inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -54,7 +54,8 @@ class ScopedWorkDir {
     static int counter = 0;
     const auto base = std::filesystem::temp_directory_path();
     for (;;) {
-      path_ = base / ("radlink-test-" + std::to_string(std::rand()) + "-" + std::to_string(++counter));
+      path_ =
+          base / ("radlink-test-" + std::to_string(std::rand()) + "-" + std::to_string(++counter));
       if (std::filesystem::create_directory(path_)) break;
     }
     std::filesystem::current_path(path_);
@@ -64,21 +65,22 @@ class ScopedWorkDir {
     std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
-  const std::filesystem::path &path() const { return path_; }
+  const std::filesystem::path& path() const { return path_; }
 
  private:
   std::filesystem::path previous_;
   std::filesystem::path path_;
 };
 
-inline std::string Env(const char *name, const char *fallback = "") {
-  const char *value = std::getenv(name);
+inline std::string Env(const char* name, const char* fallback = "") {
+  const char* value = std::getenv(name);
   return value ? value : fallback;
 }
 
 // A PacketRC.conf text for one server section.
-inline std::string ServerSection(const std::string &header, const std::string &ip, int authPort,
-                                 int acctPort, const std::string &secret, const std::string &extra = "") {
+inline std::string ServerSection(const std::string& header, const std::string& ip, int authPort,
+                                 int acctPort, const std::string& secret,
+                                 const std::string& extra = "") {
   return header + "\nSERVER-IP = " + ip + "\nSECRET = " + secret +
          "\nAUTH-PORT = " + std::to_string(authPort) + "\nACCT-PORT = " + std::to_string(acctPort) +
          "\n" + extra + header + "\n";

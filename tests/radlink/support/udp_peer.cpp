@@ -22,7 +22,9 @@ namespace radlink_test {
 
 namespace {
 #if defined(_WIN32)
-void CloseNative(std::intptr_t s) { closesocket(static_cast<SOCKET>(s)); }
+void CloseNative(std::intptr_t s) {
+  closesocket(static_cast<SOCKET>(s));
+}
 struct WinsockUser {
   WinsockUser() {
     WSADATA data;
@@ -31,7 +33,9 @@ struct WinsockUser {
   ~WinsockUser() { WSACleanup(); }
 };
 #else
-void CloseNative(std::intptr_t s) { close(static_cast<int>(s)); }
+void CloseNative(std::intptr_t s) {
+  close(static_cast<int>(s));
+}
 #endif
 }  // namespace
 
@@ -45,11 +49,11 @@ UdpPeer::UdpPeer() {
   local.sin_family = AF_INET;
   local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   local.sin_port = 0;
-  if (bind(static_cast<native_socket>(socket_), reinterpret_cast<sockaddr *>(&local),
+  if (bind(static_cast<native_socket>(socket_), reinterpret_cast<sockaddr*>(&local),
            sizeof local) != 0)
     return;
   socklen_type size = sizeof local;
-  getsockname(static_cast<native_socket>(socket_), reinterpret_cast<sockaddr *>(&local), &size);
+  getsockname(static_cast<native_socket>(socket_), reinterpret_cast<sockaddr*>(&local), &size);
   port_ = ntohs(local.sin_port);
   ok_ = true;
 }
@@ -58,7 +62,7 @@ UdpPeer::~UdpPeer() {
   if (socket_ >= 0) CloseNative(socket_);
 }
 
-bool UdpPeer::Receive(std::vector<uint8_t> *data, PeerAddress *from, int timeoutMs) {
+bool UdpPeer::Receive(std::vector<uint8_t>* data, PeerAddress* from, int timeoutMs) {
   const native_socket s = static_cast<native_socket>(socket_);
   fd_set set;
   FD_ZERO(&set);
@@ -70,8 +74,9 @@ bool UdpPeer::Receive(std::vector<uint8_t> *data, PeerAddress *from, int timeout
   data->assign(4096, 0);
   sockaddr_in sender{};
   socklen_type size = sizeof sender;
-  const auto n = recvfrom(s, reinterpret_cast<char *>(data->data()), static_cast<length_type>(data->size()), 0,
-                          reinterpret_cast<sockaddr *>(&sender), &size);
+  const auto n =
+      recvfrom(s, reinterpret_cast<char*>(data->data()), static_cast<length_type>(data->size()), 0,
+               reinterpret_cast<sockaddr*>(&sender), &size);
   if (n < 0) return false;
   data->resize(static_cast<std::size_t>(n));
   if (from) {
@@ -81,14 +86,14 @@ bool UdpPeer::Receive(std::vector<uint8_t> *data, PeerAddress *from, int timeout
   return true;
 }
 
-bool UdpPeer::Send(const std::vector<uint8_t> &data, const PeerAddress &to) {
+bool UdpPeer::Send(const std::vector<uint8_t>& data, const PeerAddress& to) {
   sockaddr_in dest{};
   dest.sin_family = AF_INET;
   dest.sin_addr.s_addr = to.address;
   dest.sin_port = htons(to.port);
-  const auto n = sendto(static_cast<native_socket>(socket_),
-                        reinterpret_cast<const char *>(data.data()), static_cast<length_type>(data.size()), 0,
-                        reinterpret_cast<sockaddr *>(&dest), sizeof dest);
+  const auto n = sendto(
+      static_cast<native_socket>(socket_), reinterpret_cast<const char*>(data.data()),
+      static_cast<length_type>(data.size()), 0, reinterpret_cast<sockaddr*>(&dest), sizeof dest);
   return n >= 0 && static_cast<size_t>(n) == data.size();
 }
 

@@ -15,14 +15,14 @@ class UdpPeer {
  public:
   UdpPeer();  // binds 127.0.0.1 on a port the system chooses
   ~UdpPeer();
-  UdpPeer(const UdpPeer &) = delete;
-  UdpPeer &operator=(const UdpPeer &) = delete;
+  UdpPeer(const UdpPeer&) = delete;
+  UdpPeer& operator=(const UdpPeer&) = delete;
 
   bool ok() const { return ok_; }
   uint16_t port() const { return port_; }
   // Waits up to timeoutMs for one datagram.
-  bool Receive(std::vector<uint8_t> *data, PeerAddress *from, int timeoutMs);
-  bool Send(const std::vector<uint8_t> &data, const PeerAddress &to);
+  bool Receive(std::vector<uint8_t>* data, PeerAddress* from, int timeoutMs);
+  bool Send(const std::vector<uint8_t>& data, const PeerAddress& to);
 
  private:
   std::intptr_t socket_;

@@ -45,8 +45,7 @@
  *    pointer table that TKVSet_GetStringArray hands out lives in the pair's
  *    own storage right after the block.
  */
-#ifndef MSGKIT_MSGKIT_H
-#define MSGKIT_MSGKIT_H
+#pragma once
 
 #include <stdint.h>
 
@@ -313,5 +312,3 @@ MSGKIT_API void CTtranInfo_Print(CTtranInfo* msg, const char* path);
 #ifdef __cplusplus
 }
 #endif
-
-#endif /* MSGKIT_MSGKIT_H */

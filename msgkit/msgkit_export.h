@@ -4,8 +4,7 @@
  * the export macro are visible. MSGKIT_BUILDING is a private define that the
  * library's own build sets; MSGKIT_STATIC is for test builds that link the
  * objects directly. Users of the DLL or shared object define neither. */
-#ifndef MSGKIT_EXPORT_H
-#define MSGKIT_EXPORT_H
+#pragma once
 
 #if defined(MSGKIT_STATIC)
 #define MSGKIT_API
@@ -18,5 +17,3 @@
 #else
 #define MSGKIT_API __attribute__((visibility("default")))
 #endif
-
-#endif /* MSGKIT_EXPORT_H */

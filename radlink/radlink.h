@@ -45,8 +45,7 @@
  *     and Packinterface_init, Packinterface_end and Pak_SetDictionaryBuffer
  *     run while no other packet-interface call runs.
  */
-#ifndef RADLINK_RADLINK_H
-#define RADLINK_RADLINK_H
+#pragma once
 
 #include <stdint.h>
 
@@ -186,5 +185,3 @@ RADLINK_API int32_t PacketSendRec(RadiusHandle* handle, const char* serverIp, in
 #ifdef __cplusplus
 }
 #endif
-
-#endif /* RADLINK_RADLINK_H */

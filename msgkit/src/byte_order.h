@@ -1,8 +1,7 @@
 // Big-endian load/store helpers: the only place where byte order is spelled
 // out. Each helper reads or writes exactly 2 or 4 bytes at the pointer; the
 // caller (ByteReader, ByteWriter) has already checked that they exist.
-#ifndef MSGKIT_BYTE_ORDER_H
-#define MSGKIT_BYTE_ORDER_H
+#pragma once
 
 #include <cstdint>
 #include <cstring>
@@ -52,5 +51,3 @@ inline void StoreHost32(uint8_t* out, uint32_t value) {
 }
 
 }  // namespace msgkit
-
-#endif  // MSGKIT_BYTE_ORDER_H

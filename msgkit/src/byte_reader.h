@@ -2,8 +2,7 @@
 // length); every read either succeeds completely or fails without consuming
 // anything. ByteWriter is its mirror for output with a fixed capacity. No
 // other code indexes caller buffers.
-#ifndef MSGKIT_BYTE_READER_H
-#define MSGKIT_BYTE_READER_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -57,5 +56,3 @@ class ByteWriter {
 };
 
 }  // namespace msgkit
-
-#endif  // MSGKIT_BYTE_READER_H

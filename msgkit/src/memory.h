@@ -1,8 +1,7 @@
 // Every heap allocation of the library goes through AllocateBytes, which
 // answers null instead of throwing. That keeps exceptions from ever reaching
 // the C boundary, and gives test builds one place to simulate exhaustion.
-#ifndef MSGKIT_MEMORY_H
-#define MSGKIT_MEMORY_H
+#pragma once
 
 #include <cstddef>
 #include <new>
@@ -38,5 +37,3 @@ void ResetAllocationFailure();
 #endif
 
 }  // namespace msgkit
-
-#endif  // MSGKIT_MEMORY_H

@@ -1,7 +1,6 @@
 // The built-in names of message identifiers and attribute keys, used only
 // when a message is printed. Each table ends with a record whose id is 0.
-#ifndef MSGKIT_NAME_TABLES_H
-#define MSGKIT_NAME_TABLES_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -25,5 +24,3 @@ const char* FindMessageName(uint32_t id);
 const char* FindAttributeName(uint32_t id);
 
 }  // namespace msgkit
-
-#endif  // MSGKIT_NAME_TABLES_H

@@ -9,8 +9,7 @@
 // Where they are wider, slot i holds the offset of string i from the block
 // start, and the pointer table lives in the pair's storage after the block
 // (StringBlockStorageSize reserves room for it).
-#ifndef MSGKIT_STRING_ARRAY_H
-#define MSGKIT_STRING_ARRAY_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -44,5 +43,3 @@ bool StringBlockSizeFor(const char* const* texts, uint32_t n, uint32_t* size);
 void FillStringBlock(uint8_t* block, uint32_t size, const char* const* texts, uint32_t n);
 
 }  // namespace msgkit
-
-#endif  // MSGKIT_STRING_ARRAY_H

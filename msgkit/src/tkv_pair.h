@@ -1,7 +1,6 @@
 // Creation and release of one data pair: the TKVPair record plus its own
 // value storage (null when the size is 0).
-#ifndef MSGKIT_TKV_PAIR_H
-#define MSGKIT_TKV_PAIR_H
+#pragma once
 
 #include <cstdint>
 
@@ -23,5 +22,3 @@ inline uint8_t* ValueBytes(const TKVPair* pair) {
 }
 
 }  // namespace msgkit
-
-#endif  // MSGKIT_TKV_PAIR_H

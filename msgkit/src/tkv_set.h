@@ -5,8 +5,7 @@
 // searched key into tail.key so the walk needs no end test. `length` and
 // `count` track the set string size and the pair count, modulo 65536 and 256,
 // and always match the pairs really held.
-#ifndef MSGKIT_TKV_SET_H
-#define MSGKIT_TKV_SET_H
+#pragma once
 
 #include <cstdint>
 
@@ -60,5 +59,3 @@ class TKVSet final {
   // Moves every pair of `other` into this set (emptied first) in their order.
   void TakePairsFrom(TKVSet& other);
 };
-
-#endif  // MSGKIT_TKV_SET_H

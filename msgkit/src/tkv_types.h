@@ -1,7 +1,6 @@
 // What each type code means for storage and the wire: one table, used by the
 // model, the codec, the text dump and the message printer alike.
-#ifndef MSGKIT_TKV_TYPES_H
-#define MSGKIT_TKV_TYPES_H
+#pragma once
 
 #include <cstdint>
 
@@ -67,5 +66,3 @@ inline bool IsScalarNumber(int32_t type) {
 bool ValueFitsType(int32_t type, const uint8_t* bytes, uint32_t size);
 
 }  // namespace msgkit
-
-#endif  // MSGKIT_TKV_TYPES_H

@@ -1,8 +1,7 @@
 // CTtranInfo: one application message. Eight routing and status fields
 // travel in a 32-byte header; the address never travels; the body is a
 // TKVSet that the message owns.
-#ifndef MSGKIT_TRAN_INFO_H
-#define MSGKIT_TRAN_INFO_H
+#pragma once
 
 #include <cstdint>
 
@@ -43,5 +42,3 @@ class CTtranInfo final {
   CTtranAddress address = {};
   TKVSet* messageData;
 };
-
-#endif  // MSGKIT_TRAN_INFO_H

@@ -1,7 +1,6 @@
 // The typed put and get forms differ only in type code and item type; these
 // templates hold their shared rules so every export stays one line.
-#ifndef MSGKIT_TYPED_ACCESS_H
-#define MSGKIT_TYPED_ACCESS_H
+#pragma once
 
 #include <cstdint>
 #include <cstring>
@@ -54,5 +53,3 @@ int32_t GetItems(TKVSet* set, int32_t key, int32_t type, const T** items, int32_
 }
 
 }  // namespace msgkit
-
-#endif  // MSGKIT_TYPED_ACCESS_H

@@ -1,7 +1,6 @@
 // Shared helpers for the msgkit tests: owning handles, byte vectors, and a
 // walk over a set's pairs through the public head pointer.
-#ifndef MSGKIT_TEST_SUPPORT_H
-#define MSGKIT_TEST_SUPPORT_H
+#pragma once
 
 #include <cstdint>
 #include <memory>
@@ -85,5 +84,3 @@ inline std::string Hex(const Bytes& bytes) {
 }
 
 }  // namespace msgkit_test
-
-#endif  // MSGKIT_TEST_SUPPORT_H

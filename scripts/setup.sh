@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev googletest
   clang-14 libclang-rt-14-dev
   freeradius freeradius-utils python3-pyrad

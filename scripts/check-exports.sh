@@ -9,7 +9,7 @@ objdump="${OBJDUMP:-i686-w64-mingw32-objdump}"
 rc=0
 
 declared() { # header macro -> names, one a line
-  # A declaration reads: MACRO <type> [KIT_CALL] Name(...
+  # A declaration reads: MACRO <type> Name(...   (<type> may end in "*")
   grep -v '^[[:space:]]*#' "$1" | tr '\n' ' ' | grep -oE "$2 [^;(]*\(" | sed -E 's/\($//; s/.*[ *]//' | sort -u
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every build of the kit and its tests. Installs what it needs first.
 # Usage: scripts/test.sh [build ...]   (default: all builds)
-# Builds: native sanitize mingw32 win64
+# Builds: native sanitize mingw32 win64, and from scripts/stages/ (one a
+# file) format fuzz m32 tsan. An unknown name lists them and fails.
+# Each build keeps its own settings (sanitizer options, for one) to itself.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -41,13 +43,14 @@ build_native() {
 
 build_sanitize() {
   local d="$out/sanitize"
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  local -x ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   configure_build "$d" -DKIT_SANITIZE=address,undefined && run_ctest "$d"; local rc=$?
   record sanitize $rc "($(ctest_counts "$d" 2>/dev/null))"
 }
 
-# The shipped build: 32-bit Windows DLLs, import libraries, headers and the
-# updater collected into one install folder, export tables checked there.
+# The shipped build: 32-bit Windows DLLs, import libraries, headers, package
+# files and the updater collected into one install folder, export tables
+# checked there, and a consumer project built against it.
 build_mingw32() {
   local d="$out/mingw32"
   rm -rf "$d/install"
@@ -55,8 +58,10 @@ build_mingw32() {
       -DKIT_BUILD_TESTS=OFF -DKIT_BUILD_EXAMPLES=OFF -DCMAKE_INSTALL_PREFIX="$d/install" \
     && cmake --install "$d" >/dev/null \
     && bash scripts/check-install.sh "$d/install" \
-    && bash scripts/check-exports.sh "$d/install"; local rc=$?
-  record mingw32 $rc "(32-bit Windows DLLs, import libraries, headers and updater installed; export tables checked)"
+    && bash scripts/check-exports.sh "$d/install" \
+    && bash scripts/check-consumer.sh --toolchain="$root/cmake/toolchain-mingw-i686.cmake" \
+         --cc=i686-w64-mingw32-gcc-posix "$d/install" "$d/consumer"; local rc=$?
+  record mingw32 $rc "(32-bit Windows DLLs, import libraries, headers, package files and updater installed; export tables checked; consumer linked through find_package and pkg-config)"
 }
 
 wine_prefix() { # dir: a private, display-less wine prefix for the Windows tests
@@ -95,6 +100,12 @@ done
 
 builds=("$@")
 [ ${#builds[@]} -eq 0 ] && builds=("${default_builds[@]}")
+for b in "${builds[@]}"; do
+  if ! declare -F "build_$b" >/dev/null; then
+    echo "unknown build '$b'; the builds are: ${default_builds[*]}"
+    exit 2
+  fi
+done
 for b in "${builds[@]}"; do
   echo "=== build $b ==="
   rm -f "$out/$b.ctest.log"

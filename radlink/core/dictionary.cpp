@@ -66,17 +66,13 @@ bool TakeWords(TextCursor* cursor, std::size_t count, std::vector<std::string_vi
 }
 
 LineResult ParseLine(Dictionary* dict, std::string_view line) {
-  TextCursor cursor(line);
-  SkipBlanks(&cursor);
-  if (cursor.AtEnd() || cursor.Peek() == '\n' || cursor.Peek() == '\r') return LineResult::kOk;
-  const std::size_t start = cursor.pos;
-  while (!cursor.AtEnd()) {
-    const char c = cursor.Peek();
-    if (c == ' ' || c == '\t' || c == '=' || c == '\r' || c == '\n') break;
-    ++cursor.pos;
-  }
-  const std::string_view keyword = line.substr(start, cursor.pos - start);
+  const KeySpan key = LineKey(line);
+  if (key.start == line.size() || line[key.start] == '\n' || line[key.start] == '\r')
+    return LineResult::kOk;
+  const std::string_view keyword = line.substr(key.start, key.end - key.start);
   if (!keyword.empty() && keyword[0] == '#') return LineResult::kOk;
+  TextCursor cursor(line);
+  cursor.pos = key.end;
 
   std::vector<std::string_view> w;
   if (EqualsIgnoreCase(keyword, "ATTRIBUTE")) {

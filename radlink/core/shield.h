@@ -1,5 +1,12 @@
 // Keeps exceptions (memory exhaustion above all) from crossing the C
-// boundary: every export runs its body through Shielded.
+// boundary. Every export that allocates, or calls code that may throw, runs
+// its body through Shielded. The exports that only read, compare, set a
+// number or pointer, or free cannot throw and call straight through: the
+// dictionary-buffer and version exports, Pak_FreeRadPak,
+// Pak_EmptyRadPakAttrList, the getters and setters of a packet's fields
+// (except Pak_SetSecret, which copies the secret) and the queries
+// Pak_GetAttr_*, Pak_DelAttr_* and Pak_CompareAttrType (except
+// Pak_GetAttr_at_vt, which builds a text).
 #pragma once
 
 #include <utility>

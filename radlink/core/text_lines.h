@@ -1,6 +1,13 @@
-// Line-oriented reading of text held in memory: ReadLine takes one line,
-// NextToken one token of a line. The dictionary loader, the configuration
-// parser and the request merge all read their text through these two.
+// Line-oriented reading of text held in memory and the readers of one line.
+// ReadLine splits every text the library holds in memory into lines (a
+// dictionary text, a server section, the attribute lines of a request and its
+// template); the dictionary file comes a line at a time through fgets. Within
+// a line each grammar takes what fits it:
+//   LineKey    the key: a dictionary keyword, a template line's attribute
+//              name, the key whose value a message masks
+//   NextWord   white-space separated words: dictionary definitions,
+//              configuration settings
+//   NextToken  attribute lines "name op value" (value in quotes allowed)
 #pragma once
 
 #include <cstddef>

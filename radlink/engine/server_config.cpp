@@ -18,21 +18,6 @@
 
 namespace radlink {
 
-ServerConfig::ServerConfig(const ServerConfig& other)
-    : hasSecret(other.hasSecret),
-      secret(other.secret),
-      authPort(other.authPort),
-      acctPort(other.acctPort),
-      failTimesToChangeServer(other.failTimesToChangeServer),
-      requestPort(other.requestPort),
-      times(other.times),
-      timeout(other.timeout),
-      type(other.type),
-      identifier(other.identifier),
-      sendTimes(other.sendTimes) {
-  std::memcpy(serverIp, other.serverIp, sizeof serverIp);
-}
-
 ServerConfig::~ServerConfig() {
   SecureWipe(secret);
 }

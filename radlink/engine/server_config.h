@@ -25,7 +25,8 @@ struct ServerConfig {
   int32_t sendTimes = 1;
 
   ServerConfig() = default;
-  ServerConfig(const ServerConfig& other);
+  // Copies every member; the destructor wipes the secret of each copy.
+  ServerConfig(const ServerConfig&) = default;
   ServerConfig& operator=(const ServerConfig&) = delete;
   ~ServerConfig();
 

@@ -6,7 +6,7 @@
 build_tsan() {
   local d="$out/tsan"
   mkdir -p "$d"
-  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+  local -x TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
   local rc=0
   configure_build "$d" -DKIT_SANITIZE=thread -DKIT_WITH_MSGKIT=OFF -DKIT_WITH_UPDATER=OFF || rc=1
   if [ "$rc" -eq 0 ]; then

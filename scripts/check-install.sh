@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the shipped install folder of the 32-bit Windows build: every
-# artifact is there, and each program and DLL is a 32-bit Windows image that
-# needs no MinGW runtime DLL.
+# artifact is there, each program and DLL is a 32-bit Windows image that
+# needs no MinGW runtime DLL, and the updater carries its manifest.
 # Usage: scripts/check-install.sh INSTALL_DIR
 set -uo pipefail
 dir="$1"
@@ -20,5 +20,9 @@ for f in bin/radlink.dll bin/msgkit.dll bin/PellacordUpdate.exe; do
     echo "$f needs a MinGW runtime DLL"; rc=1
   fi
 done
+if [ -f "$dir/bin/PellacordUpdate.exe" ]; then
+  python3 "$(dirname "$0")/../tests/updater/check_manifest.py" "$dir/bin/PellacordUpdate.exe" \
+    requireAdministrator || rc=1
+fi
 [ $rc -eq 0 ] && echo "install folder complete: $(cd "$dir" && find . -type f | sort | tr '\n' ' ')"
 exit $rc

@@ -58,9 +58,9 @@ bool HasDeletedSuffix(const std::string& name) {
              0;
 }
 
-// The file name of the program a process runs, as it was when the process
-// started; empty when unreadable (another user's process, a zombie, a
-// process that just ended).
+// The file name of the program a process runs, as the kernel records it;
+// empty when unreadable (another user's process, a zombie, a process that
+// just ended).
 std::string ProgramFileName(const fs::path& processEntry) {
   const fs::path exe = processEntry / "exe";
   std::error_code error;

@@ -2,7 +2,7 @@
 # End to end under wine64: the Windows updater closes a running window of
 # class "Pellacord", moves tmp over the installation folder and starts
 # Pellacord.exe again, from a folder whose path holds a space.
-# Usage: wine_end_to_end.sh UPDATER_EXE TEST_PROGRAM_EXE WINE64 PREFIX [SCENARIO]
+# Usage: wine_end_to_end.sh UPDATER_EXE TEST_PROGRAM_EXE WINE64 PREFIX [SCENARIO [HOLD_FILE_EXE]]
 #   PREFIX: a wine prefix of this test alone (set up on first use). In its own
 #   prefix the updater can find no window but the test program's, and
 #   stopping that prefix's wineserver at the end ends every program the test
@@ -14,15 +14,17 @@
 #     name-clash      a file in tmp whose name is a folder of the installation
 #                     cannot go over: exit code 2, the report names what
 #                     stayed in tmp
+#     file-in-use     another program holds a file of the installation open
+#                     (HOLD_FILE_EXE): it cannot be replaced, exit code 2
 # Exit 0 pass, 1 fail, 77 skipped.
 #
 # Wine's shell does not merge a subfolder that already exists at the
 # destination (Windows does), so only replaced files and new subfolders are
 # checked here; merging is covered by the Linux test.
 # Wine's shell replaces a read-only file like any other, so a read-only file
-# makes no partial move here; a name clash does (and wine's shell then stops,
-# leaving the entries after it in tmp too: the test compares the report with
-# what tmp holds).
+# makes no partial move here; a name clash or a file in use does (and wine's
+# shell then stops, leaving the entries after it in tmp too: the test
+# compares the report with what tmp holds).
 # Wine 8 cannot create a junction or an NT symbolic link
 # (FSCTL_SET_REPARSE_POINT answers ERROR_NOT_SUPPORTED, CreateSymbolicLinkA
 # creates nothing), but it shows a Unix symbolic link to a folder as a folder
@@ -30,7 +32,7 @@
 # The updater's report line, a debug string, is read from wine's debug channel.
 set -uo pipefail
 
-updater="$1" program="$2" wine="$3" scenario="${5:-full}"
+updater="$1" program="$2" wine="$3" scenario="${5:-full}" holder="${6:-}"
 export WINEPREFIX="$4"
 wineserver="$(dirname "$wine")/wineserver64"
 [ -x "$wine" ] && [ -x "$wineserver" ] || { echo "SKIP: wine64 not found next to $wine"; exit 77; }
@@ -122,6 +124,12 @@ case "$scenario" in
     expect_rc=2
     expect_report=later  # what tmp holds afterwards
     ;;
+  file-in-use)
+    [ -n "$holder" ] || fail "file-in-use needs HOLD_FILE_EXE"
+    fill_tmp
+    expect_rc=2
+    expect_report=later
+    ;;
   *) fail "unknown scenario $scenario" ;;
 esac
 
@@ -132,6 +140,13 @@ first=$!
 first_shown_or_gone() { has_count started 1 || ! kill -0 "$first" 2>/dev/null; }
 wait_for 60 first_shown_or_gone
 has_count started 1 || fail "the test program did not show its window: $(cat "$work/first.out")"
+
+if [ "$scenario" = file-in-use ]; then
+  # Runs until the test's wineserver stops.
+  "$wine" "$holder" "$install/data.txt" </dev/null >"$work/holder.out" 2>&1 &
+  is_held() { grep -q held "$work/holder.out"; }
+  wait_for 60 is_held || fail "data.txt was not held open: $(cat "$work/holder.out")"
+fi
 
 # Only the debug channel is let through, so the output holds the updater's
 # report and nothing else.
@@ -177,6 +192,10 @@ case "$scenario" in
   name-clash)
     check_file clash/inside.txt inside
     [ "$(cat "$install/tmp/clash" 2>/dev/null)" = file ] || fail "tmp/clash did not stay in tmp"
+    ;;
+  file-in-use)
+    check_file data.txt old
+    [ "$(cat "$install/tmp/data.txt" 2>/dev/null)" = new ] || fail "tmp/data.txt did not stay in tmp"
     ;;
 esac
 [ "$(cat "$outside/secret.key")" = private ] && [ "$(cat "$outside/docs/letter.txt")" = letter ] \

@@ -2,7 +2,8 @@
 # Checks the shipped install folder of the 32-bit Windows build: every
 # artifact is there (package files for CMake and pkg-config included), each
 # program and DLL is a 32-bit Windows image that needs no MinGW runtime DLL,
-# and each DLL's version resource names the version its package gives.
+# each DLL's version resource names the version its package gives, and the
+# updater carries its manifest.
 # Usage: scripts/check-install.sh INSTALL_DIR
 set -uo pipefail
 dir="$1"
@@ -37,5 +38,9 @@ for lib in radlink msgkit; do
     echo "$lib.dll: version resource says '${got}', its package '${want}'"; rc=1
   fi
 done
+if [ -f "$dir/bin/PellacordUpdate.exe" ]; then
+  python3 "$(dirname "$0")/../tests/updater/check_manifest.py" "$dir/bin/PellacordUpdate.exe" \
+    requireAdministrator || rc=1
+fi
 [ $rc -eq 0 ] && echo "install folder complete: $(cd "$dir" && find . -type f | sort | tr '\n' ' ')"
 exit $rc

@@ -1,5 +1,7 @@
 // Win32 layer: window lookup and close request through the window manager,
-// the move through the shell, the start through CreateProcessA.
+// the move through the shell, the start through CreateProcessA, problem
+// reports as debug strings (the updater has no console and writes no files;
+// the exit code is what its caller sees).
 #include "update_platform.h"
 #include "windows_shell_strings.h"
 
@@ -48,6 +50,21 @@ class Win32Platform final : public UpdatePlatform {
 
   void SleepMilliseconds(unsigned milliseconds) override { ::Sleep(milliseconds); }
 
+  // Attributes of the entry itself: a symbolic link, junction or mounted
+  // volume reports FILE_ATTRIBUTE_REPARSE_POINT and is not followed here.
+  PathKind InspectPath(const std::string& path) override {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::kMissing
+                                                                            : PathKind::kUnreadable;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      return PathKind::kLink;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kFolder : PathKind::kOther;
+  }
+
   void MoveFolderContent(const std::string& sourceFolder,
                          const std::string& destinationFolder) override {
     const std::string from = ShellPathList(FolderContentPattern(sourceFolder));
@@ -59,6 +76,36 @@ class Win32Platform final : public UpdatePlatform {
     operation.pTo = to.c_str();
     operation.fFlags = static_cast<FILEOP_FLAGS>(FOF_NOCONFIRMATION | FOF_SILENT);
     ::SHFileOperationA(&operation);
+  }
+
+  std::optional<std::vector<std::string>> ListFolder(const std::string& folder) override {
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = ::FindFirstFileA(FolderContentPattern(folder).c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+      // Matching nothing at all means an empty folder; anything else, a
+      // folder that cannot be read.
+      if (::GetLastError() == ERROR_FILE_NOT_FOUND) {
+        return std::vector<std::string>();
+      }
+      return std::nullopt;
+    }
+    std::vector<std::string> names;
+    do {
+      const std::string name = entry.cFileName;
+      if (name != "." && name != "..") {
+        names.push_back(name);
+      }
+    } while (::FindNextFileA(search, &entry));
+    const bool complete = ::GetLastError() == ERROR_NO_MORE_FILES;
+    ::FindClose(search);
+    if (!complete) {
+      return std::nullopt;
+    }
+    return names;
+  }
+
+  void ReportProblem(const std::string& line) override {
+    ::OutputDebugStringA((line + "\n").c_str());
   }
 
   // CreateProcessA with the application name set runs exactly this file;

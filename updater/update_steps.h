@@ -16,8 +16,16 @@ inline constexpr const char* kMainProgramName = "Pellacord.exe";
 inline constexpr unsigned kPollIntervalMs = 500;
 inline constexpr unsigned kSettleTimeMs = 500;
 
+// Exit codes. The main program is started again in every case.
+// Everything in the update folder went over, or there was no update folder.
+inline constexpr int kExitDone = 0;
+// The update folder is a link, a junction or no folder at all: nothing moved.
+inline constexpr int kExitUpdateFolderRefused = 1;
+// Entries stayed in the update folder (or it could not be read afterwards).
+inline constexpr int kExitUpdateIncomplete = 2;
+
 // Runs the update against the given platform and returns the process exit
-// code, which is always 0: neither the move nor the start is checked.
+// code. The start of the main program is not checked.
 int RunUpdate(UpdatePlatform& platform);
 
 }  // namespace pellacord_update

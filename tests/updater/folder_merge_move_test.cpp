@@ -93,5 +93,41 @@ TEST_F(FolderMergeMove, AnEntryThatCannotMoveStaysAndTheRestMoves) {
   EXPECT_EQ(Read(install_ / "other.txt"), "other");
 }
 
+// Links in the source move as links; neither a link in the source nor one in
+// the destination is followed, so nothing outside the two folders is read,
+// moved or written.
+TEST_F(FolderMergeMove, LinksMoveAsLinksAndAreNeverFollowed) {
+  const fs::path outside = root_ / "outside";
+  const fs::path outsideToo = root_ / "outside-too";
+  Write(outside / "secret.key", "private");
+  Write(outside / "docs" / "letter.txt", "letter");
+  fs::create_directories(outsideToo);
+  Write(install_ / "plugins" / "keep.dll", "kept");
+  fs::create_directory_symlink(outsideToo, install_ / "lang");
+  fs::create_directories(tmp_);
+  fs::create_directory_symlink(outside, tmp_ / "linked-folder");
+  fs::create_symlink(outside / "secret.key", tmp_ / "linked-file");
+  // Same names as a real folder and a link in the destination.
+  fs::create_directory_symlink(outside, tmp_ / "plugins");
+  Write(tmp_ / "lang" / "en.txt", "en");
+
+  MergeMoveFolderContent(tmp_, install_);
+
+  EXPECT_TRUE(fs::is_symlink(install_ / "linked-folder"));
+  EXPECT_EQ(fs::read_symlink(install_ / "linked-folder"), outside);
+  EXPECT_TRUE(fs::is_symlink(install_ / "linked-file"));
+  EXPECT_EQ(fs::read_symlink(install_ / "linked-file"), outside / "secret.key");
+  // A link never merges into a folder, nor a folder into what a link points at.
+  EXPECT_TRUE(fs::is_symlink(tmp_ / "plugins"));
+  EXPECT_FALSE(fs::exists(install_ / "plugins" / "secret.key"));
+  EXPECT_EQ(Read(install_ / "plugins" / "keep.dll"), "kept");
+  EXPECT_TRUE(fs::is_symlink(install_ / "lang"));
+  EXPECT_TRUE(fs::is_empty(outsideToo));
+  EXPECT_EQ(Read(tmp_ / "lang" / "en.txt"), "en");
+  // What the links point at is where it was.
+  EXPECT_EQ(Read(outside / "secret.key"), "private");
+  EXPECT_EQ(Read(outside / "docs" / "letter.txt"), "letter");
+}
+
 }  // namespace
 }  // namespace pellacord_update

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ class ScriptedPlatform final : public UpdatePlatform {
   std::deque<std::optional<WindowId>> findAnswers;
   // Files by full path.
   std::map<std::string, std::string> files;
+  // What the update folder is; its files are in `files` either way.
+  PathKind updateFolderKind = PathKind::kFolder;
+  // Files the move cannot take over (they stay where they are).
+  std::set<std::string> stuck;
+  bool listingFails = false;
   std::vector<std::string> calls;
 
   std::string InstallationFolder() override {
@@ -48,12 +54,17 @@ class ScriptedPlatform final : public UpdatePlatform {
     calls.push_back("sleep " + std::to_string(milliseconds));
   }
 
+  PathKind InspectPath(const std::string& path) override {
+    calls.push_back("inspect " + path);
+    return updateFolderKind;
+  }
+
   void MoveFolderContent(const std::string& sourceFolder,
                          const std::string& destinationFolder) override {
     calls.push_back("move " + sourceFolder + " -> " + destinationFolder);
     const std::string prefix = sourceFolder + "\\";
     for (auto it = files.begin(); it != files.end();) {
-      if (it->first.compare(0, prefix.size(), prefix) == 0) {
+      if (it->first.compare(0, prefix.size(), prefix) == 0 && stuck.count(it->first) == 0) {
         files[destinationFolder + it->first.substr(prefix.size())] = it->second;
         it = files.erase(it);
       } else {
@@ -62,14 +73,37 @@ class ScriptedPlatform final : public UpdatePlatform {
     }
   }
 
+  // The first path component of every file under the folder.
+  std::optional<std::vector<std::string>> ListFolder(const std::string& folder) override {
+    calls.push_back("list " + folder);
+    if (listingFails) {
+      return std::nullopt;
+    }
+    const std::string prefix = folder + "\\";
+    std::set<std::string> names;
+    for (const auto& file : files) {
+      if (file.first.compare(0, prefix.size(), prefix) == 0) {
+        const std::string rest = file.first.substr(prefix.size());
+        names.insert(rest.substr(0, rest.find('\\')));
+      }
+    }
+    // Listing order is the file system's business; the steps must not rely on it.
+    return std::vector<std::string>(names.rbegin(), names.rend());
+  }
+
+  void ReportProblem(const std::string& line) override { calls.push_back("report " + line); }
+
   void StartProgram(const std::string& programPath) override {
     calls.push_back("start " + programPath);
   }
 };
 
+const std::string kUpdateFolder = std::string(kFolder) + "tmp";
 const std::string kFind = "find Pellacord";
 const std::string kPoll = "sleep 500";
-const std::string kMove = std::string("move ") + kFolder + "tmp -> " + kFolder;
+const std::string kInspect = "inspect " + kUpdateFolder;
+const std::string kMove = "move " + kUpdateFolder + " -> " + kFolder;
+const std::string kList = "list " + kUpdateFolder;
 const std::string kStart = std::string("start ") + kFolder + "Pellacord.exe";
 
 struct CloseLoopCase {
@@ -90,7 +124,7 @@ TEST_P(CloseLoop, ClosesEachWindowFoundThenSettlesMovesAndStarts) {
   ScriptedPlatform platform;
   platform.findAnswers.assign(testCase.findAnswers.begin(), testCase.findAnswers.end());
 
-  EXPECT_EQ(RunUpdate(platform), 0);
+  EXPECT_EQ(RunUpdate(platform), kExitDone);
   EXPECT_EQ(platform.calls, testCase.expectedCalls);
   EXPECT_TRUE(platform.findAnswers.empty()) << "the loop ended before no window was left";
 }
@@ -99,18 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
     UpdateSteps, CloseLoop,
     ::testing::Values(
         // No main window: only the settle time passes before the move.
-        CloseLoopCase{"NoWindow", {std::nullopt}, {"folder", kFind, kPoll, kMove, kStart}},
+        CloseLoopCase{
+            "NoWindow", {std::nullopt}, {"folder", kFind, kPoll, kInspect, kMove, kList, kStart}},
         // Two windows: each poll closes the one returned first.
         CloseLoopCase{"TwoWindows",
                       {WindowId{11}, WindowId{22}, std::nullopt},
                       {"folder", kFind, "close 11", kPoll, kFind, "close 22", kPoll, kFind, kPoll,
-                       kMove, kStart}},
+                       kInspect, kMove, kList, kStart}},
         // A window that outlives one close request is asked again at the
         // next poll, and the loop waits for it.
         CloseLoopCase{"SlowWindow",
                       {WindowId{11}, WindowId{11}, WindowId{22}, std::nullopt},
                       {"folder", kFind, "close 11", kPoll, kFind, "close 11", kPoll, kFind,
-                       "close 22", kPoll, kFind, kPoll, kMove, kStart}}),
+                       "close 22", kPoll, kFind, kPoll, kInspect, kMove, kList, kStart}}),
     [](const ::testing::TestParamInfo<CloseLoopCase>& param) {
       return std::string(param.param.name);
     });
@@ -122,13 +157,13 @@ TEST(UpdateSteps, KeepsPollingForAsLongAsTheWindowStays) {
     platform.findAnswers.push_back(WindowId{7});
   }
 
-  EXPECT_EQ(RunUpdate(platform), 0);
+  EXPECT_EQ(RunUpdate(platform), kExitDone);
 
   std::vector<std::string> expected{"folder"};
   for (int i = 0; i < kPolls; ++i) {
     expected.insert(expected.end(), {kFind, "close 7", kPoll});
   }
-  expected.insert(expected.end(), {kFind, kPoll, kMove, kStart});
+  expected.insert(expected.end(), {kFind, kPoll, kInspect, kMove, kList, kStart});
   EXPECT_EQ(platform.calls, expected);
 }
 
@@ -136,6 +171,12 @@ struct UpdateFolderCase {
   const char* name;
   std::map<std::string, std::string> filesBefore;
   std::map<std::string, std::string> filesAfter;
+  int exitCode;
+  // The one line reported, or empty when nothing is.
+  std::string report;
+  PathKind updateFolderKind = PathKind::kFolder;
+  std::set<std::string> stuck = {};
+  bool listingFails = false;
 };
 
 void PrintTo(const UpdateFolderCase& testCase, std::ostream* out) {
@@ -144,31 +185,119 @@ void PrintTo(const UpdateFolderCase& testCase, std::ostream* out) {
 
 class UpdateFolder : public ::testing::TestWithParam<UpdateFolderCase> {};
 
-TEST_P(UpdateFolder, MovesWhateverIsThereAndAlwaysStarts) {
+TEST_P(UpdateFolder, MovesOnlyFromARealFolderReportsWhatStayedAndAlwaysStarts) {
   const UpdateFolderCase& testCase = GetParam();
   ScriptedPlatform platform;
   platform.files = testCase.filesBefore;
+  platform.updateFolderKind = testCase.updateFolderKind;
+  platform.stuck = testCase.stuck;
+  platform.listingFails = testCase.listingFails;
 
-  EXPECT_EQ(RunUpdate(platform), 0);
+  EXPECT_EQ(RunUpdate(platform), testCase.exitCode);
   EXPECT_EQ(platform.files, testCase.filesAfter);
-  ASSERT_GE(platform.calls.size(), 2u);
-  EXPECT_EQ(platform.calls[platform.calls.size() - 2], kMove);
+
+  std::vector<std::string> reports;
+  for (const std::string& call : platform.calls) {
+    if (call.compare(0, 7, "report ") == 0) {
+      reports.push_back(call.substr(7));
+    }
+  }
+  if (testCase.report.empty()) {
+    EXPECT_TRUE(reports.empty()) << reports.front();
+  } else {
+    EXPECT_EQ(reports, std::vector<std::string>{testCase.report});
+  }
+
+  // Only a folder of its own is moved from, and looked at afterwards.
+  std::vector<std::string> updateCalls;
+  for (const std::string& call : platform.calls) {
+    if (call == kInspect || call == kMove || call == kList) {
+      updateCalls.push_back(call);
+    }
+  }
+  if (testCase.updateFolderKind == PathKind::kFolder) {
+    EXPECT_EQ(updateCalls, (std::vector<std::string>{kInspect, kMove, kList}));
+  } else {
+    EXPECT_EQ(updateCalls, std::vector<std::string>{kInspect});
+  }
+  // The main program is started whatever happened, as the last step.
   EXPECT_EQ(platform.calls.back(), kStart);
 }
 
 const std::string kExe = std::string(kFolder) + "Pellacord.exe";
-const std::string kTmp = std::string(kFolder) + "tmp\\";
+const std::string kTmp = kUpdateFolder + "\\";
+const std::string kSecret = kTmp + "secret.key";
+const std::string kNothingMoved = "PellacordUpdate: nothing moved: " + kUpdateFolder;
+const std::string kIncomplete = "PellacordUpdate: update incomplete, still in " + kUpdateFolder;
 
 INSTANTIATE_TEST_SUITE_P(
     UpdateSteps, UpdateFolder,
     ::testing::Values(
-        // Nothing under tmp (missing or empty look the same to this fake;
-        // the Linux end-to-end tests run both on a real folder).
-        UpdateFolderCase{"NothingToMove", {{kExe, "old"}}, {{kExe, "old"}}},
+        UpdateFolderCase{"NothingToMove", {{kExe, "old"}}, {{kExe, "old"}}, kExitDone, ""},
+        UpdateFolderCase{"MissingUpdateFolder",
+                         {{kExe, "old"}},
+                         {{kExe, "old"}},
+                         kExitDone,
+                         "",
+                         PathKind::kMissing},
         UpdateFolderCase{
             "ReplacesAndAdds",
             {{kExe, "old"}, {kTmp + "Pellacord.exe", "new"}, {kTmp + "lang\\en.txt", "en"}},
-            {{kExe, "new"}, {std::string(kFolder) + "lang\\en.txt", "en"}}}),
+            {{kExe, "new"}, {std::string(kFolder) + "lang\\en.txt", "en"}},
+            kExitDone,
+            ""},
+        // A link or junction as the update folder leads outside the
+        // installation: what it points at is left alone.
+        UpdateFolderCase{"LinkAsUpdateFolder",
+                         {{kExe, "old"}, {kSecret, "private"}},
+                         {{kExe, "old"}, {kSecret, "private"}},
+                         kExitUpdateFolderRefused,
+                         kNothingMoved + " is a link, not a folder",
+                         PathKind::kLink},
+        UpdateFolderCase{"FileAsUpdateFolder",
+                         {{kExe, "old"}},
+                         {{kExe, "old"}},
+                         kExitUpdateFolderRefused,
+                         kNothingMoved + " is not a folder",
+                         PathKind::kOther},
+        UpdateFolderCase{"UnreadableUpdateFolder",
+                         {{kExe, "old"}},
+                         {{kExe, "old"}},
+                         kExitUpdateFolderRefused,
+                         kNothingMoved + " cannot be examined",
+                         PathKind::kUnreadable},
+        // What cannot go over stays; the rest still moves, and the one
+        // line names every entry left, in a stable order.
+        UpdateFolderCase{"EntriesStayBehind",
+                         {{kExe, "old"},
+                          {kTmp + "Pellacord.exe", "new"},
+                          {kTmp + "z.dll", "z"},
+                          {kTmp + "lang\\en.txt", "en"},
+                          {kTmp + "lang\\de.txt", "de"}},
+                         {{kExe, "new"},
+                          {kTmp + "z.dll", "z"},
+                          {kTmp + "lang\\en.txt", "en"},
+                          {std::string(kFolder) + "lang\\de.txt", "de"}},
+                         kExitUpdateIncomplete,
+                         kIncomplete + ": lang, z.dll",
+                         PathKind::kFolder,
+                         {kTmp + "z.dll", kTmp + "lang\\en.txt"}},
+        // A name cannot break the report into two lines.
+        UpdateFolderCase{"ControlCharacterInName",
+                         {{kExe, "old"}, {kTmp + "bad\nname", "x"}},
+                         {{kExe, "old"}, {kTmp + "bad\nname", "x"}},
+                         kExitUpdateIncomplete,
+                         kIncomplete + ": bad?name",
+                         PathKind::kFolder,
+                         {kTmp + "bad\nname"}},
+        UpdateFolderCase{"UpdateFolderUnreadableAfterTheMove",
+                         {{kExe, "old"}, {kTmp + "Pellacord.exe", "new"}},
+                         {{kExe, "new"}},
+                         kExitUpdateIncomplete,
+                         "PellacordUpdate: cannot check what stayed in " + kUpdateFolder,
+                         PathKind::kFolder,
+                         {},
+                         true}),
     [](const ::testing::TestParamInfo<UpdateFolderCase>& param) {
       return std::string(param.param.name);
     });

@@ -1,13 +1,16 @@
 // Line-oriented reading of text held in memory and the readers of one line.
-// ReadLine splits every text the library holds in memory into lines (a
-// dictionary text, a server section, the attribute lines of a request and its
-// template); the dictionary file comes a line at a time through fgets. Within
+// The parsers take their lines through ReadLine (a dictionary text, a server
+// section, a request's attribute lines, a template); the dictionary file
+// comes a line at a time through fgets. Code that only looks through a text
+// without parsing it (does a line name an attribute, masking secrets in a
+// message) splits it at line feeds itself and keeps carriage returns. Within
 // a line each grammar takes what fits it:
 //   LineKey    the key: a dictionary keyword, a template line's attribute
 //              name, the key whose value a message masks
 //   NextWord   white-space separated words: dictionary definitions,
 //              configuration settings
-//   NextToken  attribute lines "name op value" (value in quotes allowed)
+//   NextToken  attribute lines "name op value" (quote characters dropped
+//              from the value)
 #pragma once
 
 #include <cstddef>

@@ -49,13 +49,17 @@ void CloseSocket(Socket socket) {
 }
 
 namespace {
-Wait WaitFor(Socket socket, long seconds, bool forWriting) {
+// select() stays here: a Windows fd_set holds socket handles, not bit
+// positions, so it has no limit on the socket's value.
+Wait WaitFor(Socket socket, long milliseconds, bool forWriting) {
   const SOCKET s = static_cast<SOCKET>(socket);
   fd_set set;
   FD_ZERO(&set);
   FD_SET(s, &set);
+  if (milliseconds < 0) milliseconds = 0;
   timeval timeout{};
-  timeout.tv_sec = seconds;
+  timeout.tv_sec = milliseconds / 1000;
+  timeout.tv_usec = (milliseconds % 1000) * 1000;
   const int n = forWriting ? select(0, nullptr, &set, nullptr, &timeout)
                            : select(0, &set, nullptr, nullptr, &timeout);
   if (n == 0) return Wait::kTimeout;
@@ -64,11 +68,11 @@ Wait WaitFor(Socket socket, long seconds, bool forWriting) {
 }
 }  // namespace
 
-Wait WaitWritable(Socket socket, long seconds) {
-  return WaitFor(socket, seconds, true);
+Wait WaitWritable(Socket socket, long milliseconds) {
+  return WaitFor(socket, milliseconds, true);
 }
-Wait WaitReadable(Socket socket, long seconds) {
-  return WaitFor(socket, seconds, false);
+Wait WaitReadable(Socket socket, long milliseconds) {
+  return WaitFor(socket, milliseconds, false);
 }
 
 long SendTo(Socket socket, const uint8_t* data, std::size_t size, uint32_t address, uint16_t port) {

@@ -90,10 +90,14 @@ long ReceiveFrom(Socket socket, uint8_t* buffer, std::size_t capacity, uint32_t*
                  uint16_t* port) {
   sockaddr_in from{};
   int fromSize = sizeof from;
-  const int n =
-      recvfrom(static_cast<SOCKET>(socket), reinterpret_cast<char*>(buffer),
-               static_cast<int>(capacity), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
-  if (n == SOCKET_ERROR) return -1;
+  int n = recvfrom(static_cast<SOCKET>(socket), reinterpret_cast<char*>(buffer),
+                   static_cast<int>(capacity), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+  if (n == SOCKET_ERROR) {
+    // A datagram larger than the buffer fails here, but its first octets were
+    // received: the caller sees a full buffer, as a POSIX receive truncates.
+    if (WSAGetLastError() != WSAEMSGSIZE) return -1;
+    n = static_cast<int>(capacity);
+  }
   if (address) *address = from.sin_addr.s_addr;
   if (port) *port = ntohs(from.sin_port);
   return static_cast<long>(n);

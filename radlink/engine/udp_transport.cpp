@@ -88,8 +88,10 @@ Received ReceiveUntil(platform::Socket socket, Endpoint* from, uint8_t* buffer, 
   const long n =
       platform::ReceiveFrom(socket, scratch, capacity + 1, &sender.address, &sender.port);
   if (n < 0) {
+    // A failed receive (on Windows also the echo of an ICMP error) is not the
+    // answer either: the wait goes on.
     LogPrint("Error in reading socket %d!\n", number);
-    return Received::kNothing;
+    return Received::kJunk;
   }
   if (static_cast<std::size_t>(n) > capacity) {
     LogPrint("Datagram on socket %d is larger than %d octets!\n", number,

@@ -33,8 +33,8 @@ long ReceiveDatagram(platform::Socket socket, Endpoint* from, uint8_t* buffer, s
 
 // One receive that waits until deadline at most. kDatagram: length holds the
 // octets (20 or more) and from the sender; kJunk: a datagram too short or too
-// large was dropped and time may be left; kNothing: the wait timed out or
-// failed, or the receive failed.
+// large, or a failed receive, was dropped and time may be left; kNothing: the
+// wait timed out or failed.
 enum class Received { kDatagram, kJunk, kNothing };
 Received ReceiveUntil(platform::Socket socket, Endpoint* from, uint8_t* buffer, std::size_t size,
                       Deadline deadline, long* length);

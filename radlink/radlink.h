@@ -166,7 +166,11 @@ RADLINK_API int32_t Pak_DelAttr_Octets(RadPak* packet, int32_t code, int32_t ven
                                        uint32_t index);
 
 /* ---- Request engine ------------------------------------------------------
- * errText buffers hold RADLINK_MESSAGE_SIZE characters and may be null. */
+ * errText buffers hold RADLINK_MESSAGE_SIZE characters and may be null.
+ * Neither they nor the diagnostic output ever show a password or a shared
+ * secret. In PacketRC.conf, AUTH-PORT and ACCT-PORT take 0..65535, TIMES at
+ * most 100 and SENDtimes at most 10; a value outside is a "config setting
+ * format error". A TIMEOUT below 1 sends one attempt and waits for nothing. */
 
 /* outHandle must not be null; it is set to null first. fileName may be null
  * or blank: "./PacketRC.conf" is used and the result is 1. */
@@ -176,8 +180,9 @@ RADLINK_API int32_t PacketChangeServer(RadiusHandle* handle, char* errText);
 /* Frees *handleVariable and sets it to null; null is accepted. */
 RADLINK_API void PacketEnd(RadiusHandle** handleVariable);
 /* One whole request. serverIp, secret may be null (no override); port and
- * type 0 mean no override. responseCode and responseText (which holds
- * RADLINK_ANSWER_SIZE characters) may be null. */
+ * type 0 mean no override, others must be 1..65535 and 1..255 (else refused).
+ * responseCode and responseText (which holds RADLINK_ANSWER_SIZE characters)
+ * may be null. */
 RADLINK_API int32_t PacketSendRec(RadiusHandle* handle, const char* serverIp, int32_t port,
                                   const char* secret, int32_t type, const char* attrText,
                                   int32_t* responseCode, char* responseText, char* errText);

@@ -8,10 +8,10 @@
 //   "---------------------------\n\n"
 //
 // A pair's label is its attribute name or its key as 0x%04x. Text-like
-// values print up to their first NUL within their size, number arrays one
-// line per item (a scalar number its one item), string arrays one line per
-// string; a pair of size 0, of an unknown type, or whose value does not fit
-// its type prints nothing.
+// values print up to their first NUL within their size (all of it when it
+// holds none), number arrays one line per item (a scalar number its one
+// item), string arrays one line per string; a pair of size 0, of an unknown
+// type, or whose value does not fit its type prints nothing.
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -72,7 +72,11 @@ void PrintValueLines(std::FILE* file, const char* label, const TKVPair& pair) {
 void PrintBody(std::FILE* file, TKVSet& body) {
   for (body.cursor = body.head.next; body.cursor != &body.tail; body.cursor = body.cursor->next) {
     const TKVPair& pair = *body.cursor;
-    if (pair.size == 0 || !msgkit::ValueFitsType(pair.type, msgkit::ValueBytes(&pair), pair.size))
+    if (pair.size == 0) continue;
+    // A text value prints bounded by its size, NUL or not; other values only
+    // when they fit their type.
+    if (msgkit::KindOf(pair.type) != msgkit::ValueKind::Text &&
+        !msgkit::ValueFitsType(pair.type, msgkit::ValueBytes(&pair), pair.size))
       continue;
     char label[64];
     const char* name = msgkit::FindAttributeName(static_cast<uint32_t>(pair.key));

@@ -26,7 +26,7 @@ int32_t SetStandard(AttrPair* pair, int32_t code, int32_t type, const uint8_t* d
   pair->SetValue(std::vector<uint8_t>(data, data + size));
   pair->code = code;
   pair->type = type;
-  pair->vendorSize = nullptr;
+  pair->vendorSize.reset();
   return 0;
 }
 
@@ -51,7 +51,7 @@ int32_t SetVendor(AttrPair* pair, int32_t vendorId, int32_t vendorType, int32_t 
     value[pos++] = static_cast<uint8_t>(static_cast<std::size_t>(layout->codeSize) + size + 1);
   if (size) std::memcpy(value.data() + pos, data, size);
   pair->SetValue(std::move(value));
-  pair->vendorSize = layout;
+  pair->vendorSize = *layout;
   pair->code = kVendorSpecific;
   pair->type = type;
   return 0;
@@ -158,18 +158,17 @@ int32_t ParseAttrText(AttrPair* pair, const char* name, const char* valueText) {
 }
 
 int32_t VendorHeaderSize(const AttrPair* pair) {
-  if (pair == nullptr || pair->vendorSize == nullptr) return -1;
+  if (pair == nullptr || !pair->vendorSize) return -1;
   return pair->vendorSize->codeSize + (pair->vendorSize->nonStandard ? 4 : 5);
 }
 
 int64_t PairVendorId(const AttrPair* pair) {
-  if (pair == nullptr || pair->code != kVendorSpecific || pair->vendorSize == nullptr) return -1;
+  if (pair == nullptr || pair->code != kVendorSpecific || !pair->vendorSize) return -1;
   return pair->vendorSize->vendorId;
 }
 
 int64_t PairVendorType(const AttrPair* pair) {
-  if (pair == nullptr || pair->code != kVendorSpecific || pair->vendorSize == nullptr ||
-      pair->value.empty())
+  if (pair == nullptr || pair->code != kVendorSpecific || !pair->vendorSize || pair->value.empty())
     return -1;
   ByteReader reader(pair->value.data(), pair->value.size());
   if (!reader.Skip(4)) return -1;

@@ -139,8 +139,10 @@ bool DecodeAttr(AttrPair* pair, ByteReader* reader, const Dictionary* dict) {
   if (pair->code == kVendorSpecific) {
     ByteReader vendor(pair->value.data(), pair->value.size());
     uint32_t vendorId;
-    if (vendor.ReadBE32(&vendorId))
-      pair->vendorSize = FindVendorCodeSize(dict, static_cast<int32_t>(vendorId));
+    if (vendor.ReadBE32(&vendorId)) {
+      const DictVendorCodeSize* layout = FindVendorCodeSize(dict, static_cast<int32_t>(vendorId));
+      if (layout) pair->vendorSize = *layout;
+    }
   }
   const DictAttr* entry = PairEntry(pair, dict);
   pair->type = entry ? entry->type : kTypeUndefined;

@@ -7,6 +7,7 @@
 #include "core/byte_io.h"
 #include "core/codec.h"
 #include "engine/log.h"
+#include "engine/secret_mask.h"
 
 namespace radlink {
 namespace packet_interface {
@@ -116,7 +117,9 @@ int32_t AddByName(RadPak* packet, const char* name, const char* valueText) {
   if (packet == nullptr || name == nullptr || valueText == nullptr) return -1;
   auto pair = NewPair();
   if (ParseAttrText(pair.get(), name, valueText) != 0) {
-    LogPrint("Pak_AddAttr_at_vt: ERR %s %s !!! \n", name, valueText);
+    LogPrint("Pak_AddAttr_at_vt: ERR %s %s !!! \n",
+             MaskSecrets(name, interfaceDictionary.get()).c_str(),
+             ShownValue(name, valueText, interfaceDictionary.get()).c_str());
     return -1;
   }
   if (AttachPair(packet, std::move(pair)) != 0) {

@@ -25,8 +25,11 @@ enum class Wait { kReady, kTimeout, kInterrupted, kFailed, kNotReady };
 
 Socket OpenUdpSocket();
 void CloseSocket(Socket socket);
-Wait WaitWritable(Socket socket, long seconds);
-Wait WaitReadable(Socket socket, long seconds);
+// Waits at most milliseconds (0: only looks) for the socket to be writable or
+// readable. POSIX waits with poll(), which takes any descriptor number;
+// Windows with select(), whose sets are not limited by the socket's value.
+Wait WaitWritable(Socket socket, long milliseconds);
+Wait WaitReadable(Socket socket, long milliseconds);
 // Octets sent, or -1.
 long SendTo(Socket socket, const uint8_t* data, std::size_t size, uint32_t address, uint16_t port);
 // Octets received (at most capacity), or -1. address is in network byte

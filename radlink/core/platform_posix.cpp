@@ -2,11 +2,11 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/select.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #if defined(__linux__)
 #include <sys/random.h>
 #endif
@@ -65,27 +65,32 @@ void CloseSocket(Socket socket) {
 }
 
 namespace {
-Wait WaitFor(Socket socket, long seconds, bool forWriting) {
-  const int fd = static_cast<int>(socket);
-  if (fd < 0 || fd >= FD_SETSIZE) return Wait::kFailed;
-  fd_set set;
-  FD_ZERO(&set);
-  FD_SET(fd, &set);
-  timeval timeout{};
-  timeout.tv_sec = seconds;
-  const int n = forWriting ? select(fd + 1, nullptr, &set, nullptr, &timeout)
-                           : select(fd + 1, &set, nullptr, nullptr, &timeout);
+// poll(), not select(): a descriptor of 1024 or more (FD_SETSIZE) is common
+// inside a large host process and select() cannot wait for it.
+Wait WaitFor(Socket socket, long milliseconds, bool forWriting) {
+  pollfd entry{};
+  entry.fd = static_cast<int>(socket);
+  entry.events = forWriting ? POLLOUT : POLLIN;
+  if (entry.fd < 0) return Wait::kFailed;
+  const int timeout = milliseconds < 0         ? 0
+                      : milliseconds > INT_MAX ? INT_MAX
+                                               : static_cast<int>(milliseconds);
+  const int n = poll(&entry, 1, timeout);
   if (n == 0) return Wait::kTimeout;
   if (n < 0) return errno == EINTR ? Wait::kInterrupted : Wait::kFailed;
-  return FD_ISSET(fd, &set) ? Wait::kReady : Wait::kNotReady;
+  if (entry.revents & POLLNVAL) return Wait::kFailed;
+  // An error or hang-up is left to the send or receive that follows, which
+  // reports it, as select() marks such a socket ready too.
+  if (entry.revents & (entry.events | POLLERR | POLLHUP)) return Wait::kReady;
+  return Wait::kNotReady;
 }
 }  // namespace
 
-Wait WaitWritable(Socket socket, long seconds) {
-  return WaitFor(socket, seconds, true);
+Wait WaitWritable(Socket socket, long milliseconds) {
+  return WaitFor(socket, milliseconds, true);
 }
-Wait WaitReadable(Socket socket, long seconds) {
-  return WaitFor(socket, seconds, false);
+Wait WaitReadable(Socket socket, long milliseconds) {
+  return WaitFor(socket, milliseconds, false);
 }
 
 long SendTo(Socket socket, const uint8_t* data, std::size_t size, uint32_t address, uint16_t port) {

@@ -49,13 +49,17 @@ void CloseSocket(Socket socket) {
 }
 
 namespace {
-Wait WaitFor(Socket socket, long seconds, bool forWriting) {
+// select() stays here: a Windows fd_set holds socket handles, not bit
+// positions, so it has no limit on the socket's value.
+Wait WaitFor(Socket socket, long milliseconds, bool forWriting) {
   const SOCKET s = static_cast<SOCKET>(socket);
   fd_set set;
   FD_ZERO(&set);
   FD_SET(s, &set);
+  if (milliseconds < 0) milliseconds = 0;
   timeval timeout{};
-  timeout.tv_sec = seconds;
+  timeout.tv_sec = milliseconds / 1000;
+  timeout.tv_usec = (milliseconds % 1000) * 1000;
   const int n = forWriting ? select(0, nullptr, &set, nullptr, &timeout)
                            : select(0, &set, nullptr, nullptr, &timeout);
   if (n == 0) return Wait::kTimeout;
@@ -64,11 +68,11 @@ Wait WaitFor(Socket socket, long seconds, bool forWriting) {
 }
 }  // namespace
 
-Wait WaitWritable(Socket socket, long seconds) {
-  return WaitFor(socket, seconds, true);
+Wait WaitWritable(Socket socket, long milliseconds) {
+  return WaitFor(socket, milliseconds, true);
 }
-Wait WaitReadable(Socket socket, long seconds) {
-  return WaitFor(socket, seconds, false);
+Wait WaitReadable(Socket socket, long milliseconds) {
+  return WaitFor(socket, milliseconds, false);
 }
 
 long SendTo(Socket socket, const uint8_t* data, std::size_t size, uint32_t address, uint16_t port) {
@@ -86,10 +90,14 @@ long ReceiveFrom(Socket socket, uint8_t* buffer, std::size_t capacity, uint32_t*
                  uint16_t* port) {
   sockaddr_in from{};
   int fromSize = sizeof from;
-  const int n =
-      recvfrom(static_cast<SOCKET>(socket), reinterpret_cast<char*>(buffer),
-               static_cast<int>(capacity), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
-  if (n == SOCKET_ERROR) return -1;
+  int n = recvfrom(static_cast<SOCKET>(socket), reinterpret_cast<char*>(buffer),
+                   static_cast<int>(capacity), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+  if (n == SOCKET_ERROR) {
+    // A datagram larger than the buffer fails here, but its first octets were
+    // received: the caller sees a full buffer, as a POSIX receive truncates.
+    if (WSAGetLastError() != WSAEMSGSIZE) return -1;
+    n = static_cast<int>(capacity);
+  }
   if (address) *address = from.sin_addr.s_addr;
   if (port) *port = ntohs(from.sin_port);
   return static_cast<long>(n);

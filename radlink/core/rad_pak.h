@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,12 @@ struct AttrPair {
   int32_t type = 0;
   std::vector<uint8_t> value;  // empty when length is 0
   uint8_t length = 0;
-  const DictVendorCodeSize* vendorSize = nullptr;
+  // The vendor's layout, kept by value: a packet belongs to its caller until
+  // Pak_FreeRadPak and stays readable after the dictionary that built it is
+  // freed (Packinterface_end), so it holds nothing that points into one.
+  std::optional<DictVendorCodeSize> vendorSize;
   Chain<AttrPair>::Node* node = nullptr;
+  // The dictionary a pair is built with; read only while it is being built.
   const Dictionary* dict = nullptr;
 
   void SetValue(std::vector<uint8_t> octets) {

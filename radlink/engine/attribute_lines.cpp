@@ -29,8 +29,9 @@ int32_t AddAttrFromText(RadiusHandle* handle, const char* name, const char* valu
       return 0;
     }
   }
-  LogPrint("RC_PARAMETER_ERR %s %s !!! \n", name ? name : "(null)",
-           name && valueText ? ShownValue(name, valueText).c_str() : "(null)");
+  const Dictionary* dict = handle ? handle->dictionary : nullptr;
+  LogPrint("RC_PARAMETER_ERR %s %s !!! \n", name ? MaskSecrets(name, dict).c_str() : "(null)",
+           name && valueText ? ShownValue(name, valueText, dict).c_str() : "(null)");
   return RC_PARAMETER_ERR;
 }
 
@@ -54,13 +55,14 @@ int32_t AddAttributeLines(RadiusHandle* handle, const char* text, char* errText)
         NextToken(&op, &tokens, TokenMode::kWord) != kTokenTaken ||
         NextToken(&value, &tokens, TokenMode::kValue) != kTokenTaken) {
       ReportMessage(errText, Format("attribute setting format error : \n\t%s\n\n",
-                                    MaskAttributeLine(line).c_str())
+                                    MaskSecrets(line, handle->dictionary).c_str())
                                  .c_str());
       return -1;
     }
     if (AddAttrFromText(handle, name.c_str(), value.c_str()) != 0) {
-      ReportMessage(errText, Format("arrtibute error [%s = \"%s\"] !!!\n\n", name.c_str(),
-                                    ShownValue(name, value).c_str())
+      ReportMessage(errText, Format("arrtibute error [%s = \"%s\"] !!!\n\n",
+                                    MaskSecrets(name, handle->dictionary).c_str(),
+                                    ShownValue(name, value, handle->dictionary).c_str())
                                  .c_str());
       return -1;
     }

@@ -11,6 +11,7 @@
 #include "engine/message_log.h"
 #include "engine/radius_handle.h"
 #include "engine/secret_mask.h"
+#include "engine/server_config.h"
 #include "engine/udp_transport.h"
 
 namespace radlink {
@@ -78,7 +79,12 @@ MergeResult MergeTemplate(std::string* workText, const std::string& templateText
     if (line.size() > kMaxToken) return MergeResult::kLineTooLong;
     const std::string_view name = LineAttributeName(line);
     if (name.empty() || NamesAttribute(*workText, name)) continue;
-    if (workText->size() + line.size() + 1 > kWorkTextSize - 1) return MergeResult::kTooLong;
+    // A caller's text usually ends without a line feed (a C string literal):
+    // its last line must not run on into the first template line.
+    const bool needsFeed = !workText->empty() && workText->back() != '\n';
+    if (workText->size() + needsFeed + line.size() + 1 > kWorkTextSize - 1)
+      return MergeResult::kTooLong;
+    if (needsFeed) workText->push_back('\n');
     workText->append(line);
     workText->push_back('\n');
   }
@@ -135,7 +141,13 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
     ctx.Report("input Radius handle is empty\nnot send!!!!");
     return -1;
   }
-  if (!handle->primary) {
+  bool hasPrimary;
+  {
+    // ChangeServer swaps primary and backup under the lock on other threads.
+    std::lock_guard<std::mutex> guard(handle->lock);
+    hasPrimary = handle->primary != nullptr;
+  }
+  if (!hasPrimary) {
     ctx.Report("input Radius handle server config is empty\nnot send!!!!");
     return -1;
   }
@@ -176,11 +188,13 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
     ctx.Report("input Radius Secret key is empty\nnot send!!!!");
     return -1;
   }
-  if (settings->requestPort == 0) {
+  // A port is 16 bits and a request code 8: anything outside is refused, never
+  // cut to another port or code.
+  if (settings->requestPort < 1 || settings->requestPort > kMaxPort) {
     ctx.Report(Format("input Radius port \"%d\" is invalid\nnot send!!!!", settings->requestPort));
     return -1;
   }
-  if (settings->type == 0) {
+  if (settings->type < 1 || settings->type > 255) {
     ctx.Report(
         Format("input Radius request packet type is \"%d\" invalid\nnot send!!!!", settings->type));
     return -1;
@@ -250,7 +264,7 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
 
   LogPrint("Send : Request code=%d of id=%u to %s on udp port %d \n", server.type,
            static_cast<unsigned>(server.identifier), server.serverIp, server.requestPort);
-  LogPrint("%s", MaskAttributeText(workText).c_str());
+  LogPrint("%s", MaskSecrets(workText, work->dictionary).c_str());
   LogPrint("\n\n");
 
   std::vector<char> scratch(kMessageSize, '\0');
@@ -297,7 +311,7 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
   }
 
   LogPrint("Recieve : Respone code=%d from host %s \n", code, server.serverIp);
-  LogPrint("%s", outText.c_str());
+  LogPrint("%s", MaskSecrets(outText, work->dictionary).c_str());
   LogPrint("\n\n");
 
   if (responseCode) *responseCode = code;

@@ -4,10 +4,13 @@
 //
 // key, separator and value are runs of non-white-space characters; the
 // separator is not looked at. Keys ignore letter case; unknown keys are
-// ignored. Fewer than three words, or a word longer than 511 characters, or a
-// SERVER-IP longer than 15 characters, make the section malformed.
+// ignored. Fewer than three words, a word longer than 511 characters, a
+// SERVER-IP longer than 15 characters, an AUTH-PORT or ACCT-PORT outside
+// 0..65535 (0: no port), a TIMES above kMaxTimes or a SENDtimes above
+// kMaxSendTimes make the section malformed.
 #include "engine/server_config.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/secure.h"
@@ -58,17 +61,25 @@ namespace {
 
 enum class LineOutcome { kOk, kMalformed };
 
+// A decimal value within [low, high]; false (nothing stored) outside.
+bool ReadBounded(std::string_view value, int32_t low, int32_t high, int32_t* out) {
+  const int32_t number = ParseDecimal(value);
+  if (number < low || number > high) return false;
+  *out = number;
+  return true;
+}
+
 LineOutcome ApplySetting(ServerConfig* config, std::string_view key, std::string_view value) {
   if (EqualsIgnoreCase(key, "SERVER-IP")) {
     if (!config->SetServerIp(value)) return LineOutcome::kMalformed;
   } else if (EqualsIgnoreCase(key, "SECRET")) {
     config->SetSecret(value);
   } else if (EqualsIgnoreCase(key, "AUTH-PORT")) {
-    config->authPort = ParseDecimal(value);
+    if (!ReadBounded(value, 0, kMaxPort, &config->authPort)) return LineOutcome::kMalformed;
   } else if (EqualsIgnoreCase(key, "ACCT-PORT")) {
-    config->acctPort = ParseDecimal(value);
+    if (!ReadBounded(value, 0, kMaxPort, &config->acctPort)) return LineOutcome::kMalformed;
   } else if (EqualsIgnoreCase(key, "TIMES")) {
-    config->times = ParseDecimal(value);
+    if (!ReadBounded(value, INT32_MIN, kMaxTimes, &config->times)) return LineOutcome::kMalformed;
   } else if (EqualsIgnoreCase(key, "TIMEOUT")) {
     config->timeout = ParseDecimal(value);
   } else if (EqualsIgnoreCase(key, "TYPE")) {
@@ -76,7 +87,8 @@ LineOutcome ApplySetting(ServerConfig* config, std::string_view key, std::string
   } else if (EqualsIgnoreCase(key, "SHOW-FLAG")) {
     SetShowFlag(EqualsIgnoreCase(value, "on") ? 1 : 0);
   } else if (EqualsIgnoreCase(key, "SENDtimes")) {
-    config->sendTimes = ParseDecimal(value);
+    if (!ReadBounded(value, INT32_MIN, kMaxSendTimes, &config->sendTimes))
+      return LineOutcome::kMalformed;
   } else if (EqualsIgnoreCase(key, "FAIL_TIMES_TO_CHANGE_SERVER")) {
     config->failTimesToChangeServer = ParseDecimal(value);
   }
@@ -104,7 +116,7 @@ std::unique_ptr<ServerConfig> ParseServerConfig(const char* text, std::size_t si
         key.size() <= kMaxToken && separator.size() <= kMaxToken && value.size() <= kMaxToken;
     if (value.empty() || !wordsFit || ApplySetting(config.get(), key, value) != LineOutcome::kOk) {
       ReportMessage(errText, Format("config setting format error : \n\tline %d: %s\n\n", lineNumber,
-                                    MaskConfigLine(line).c_str())
+                                    MaskSecrets(line).c_str())
                                  .c_str());
       return nullptr;
     }

@@ -8,6 +8,14 @@
 
 namespace radlink {
 
+// Bounds of the numeric keys. Ports are 16-bit. TIMES and SENDtimes bound the
+// datagrams one request may send (TIMES x SENDtimes, and up to three bursts
+// per attempt when sends fail); values of 0 or below keep their meaning (one
+// attempt; a burst that sends nothing).
+constexpr int32_t kMaxPort = 65535;
+constexpr int32_t kMaxTimes = 100;
+constexpr int32_t kMaxSendTimes = 10;
+
 struct ServerConfig {
   static constexpr std::size_t kMaxServerIp = 15;
 

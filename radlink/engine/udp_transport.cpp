@@ -1,5 +1,7 @@
 #include "engine/udp_transport.h"
 
+#include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -15,14 +17,26 @@ namespace {
 
 enum class Direction { kWrite, kRead };
 
-// Waits until the socket is ready, with the diagnostics of the exchange.
-// False after a time-out or a failed wait.
-bool WaitReady(platform::Socket socket, long waitSeconds, Direction direction) {
+// Milliseconds left until deadline, rounded up; 0 once it has passed.
+long MillisecondsLeft(Deadline deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left <= 0 ? 0 : left > LONG_MAX ? LONG_MAX : static_cast<long>(left);
+}
+
+// Waits until the socket is ready or deadline has passed, with the
+// diagnostics of the exchange. An interrupted or spurious wake goes on with
+// the time that is left, never with a whole new wait. False after a time-out
+// or a failed wait.
+bool WaitReady(platform::Socket socket, Deadline deadline, Direction direction) {
   const int number = platform::SocketNumber(socket);
   for (;;) {
-    const platform::Wait wait = direction == Direction::kWrite
-                                    ? platform::WaitWritable(socket, waitSeconds)
-                                    : platform::WaitReadable(socket, waitSeconds);
+    // Once the deadline has passed the wait has timed out, however much is
+    // waiting to be read: a flood cannot stretch a wait.
+    const long left = MillisecondsLeft(deadline);
+    const platform::Wait wait = left == 0 ? platform::Wait::kTimeout
+                                : direction == Direction::kWrite
+                                    ? platform::WaitWritable(socket, left)
+                                    : platform::WaitReadable(socket, left);
     switch (wait) {
       case platform::Wait::kReady:
         return true;
@@ -34,9 +48,7 @@ bool WaitReady(platform::Socket socket, long waitSeconds, Direction direction) {
         }
         return false;
       case platform::Wait::kInterrupted:
-        if (direction == Direction::kRead) continue;  // an interrupted read wait starts again
-        LogPrint("Error in select socket %d!\n", number);
-        return false;
+        continue;
       case platform::Wait::kFailed:
         LogPrint("Error in select socket %d!\n", number);
         return false;
@@ -47,11 +59,15 @@ bool WaitReady(platform::Socket socket, long waitSeconds, Direction direction) {
   }
 }
 
+Deadline SecondsFromNow(long seconds) {
+  return Clock::now() + std::chrono::seconds(seconds < 0 ? 0 : seconds);
+}
+
 }  // namespace
 
 long SendDatagram(platform::Socket socket, const Endpoint& to, const uint8_t* data,
                   std::size_t length, long waitSeconds) {
-  if (!WaitReady(socket, waitSeconds, Direction::kWrite)) return -1;
+  if (!WaitReady(socket, SecondsFromNow(waitSeconds), Direction::kWrite)) return -1;
   const long sent = platform::SendTo(socket, data, length, to.address, to.port);
   if (sent != static_cast<long>(length)) {
     LogPrint("Error in writing socket %d!\n", platform::SocketNumber(socket));
@@ -60,9 +76,10 @@ long SendDatagram(platform::Socket socket, const Endpoint& to, const uint8_t* da
   return sent;
 }
 
-long ReceiveDatagram(platform::Socket socket, Endpoint* from, uint8_t* buffer, std::size_t size,
-                     long waitSeconds) {
-  if (!WaitReady(socket, waitSeconds, Direction::kRead)) return -1;
+Received ReceiveUntil(platform::Socket socket, Endpoint* from, uint8_t* buffer, std::size_t size,
+                      Deadline deadline, long* length) {
+  *length = -1;
+  if (!WaitReady(socket, deadline, Direction::kRead)) return Received::kNothing;
   const int number = platform::SocketNumber(socket);
   // One octet more than size shows a datagram that is too large.
   uint8_t scratch[kMaxDatagram + 1];
@@ -71,20 +88,30 @@ long ReceiveDatagram(platform::Socket socket, Endpoint* from, uint8_t* buffer, s
   const long n =
       platform::ReceiveFrom(socket, scratch, capacity + 1, &sender.address, &sender.port);
   if (n < 0) {
+    // A failed receive (on Windows also the echo of an ICMP error) is not the
+    // answer either: the wait goes on.
     LogPrint("Error in reading socket %d!\n", number);
-    return -1;
+    return Received::kJunk;
   }
   if (static_cast<std::size_t>(n) > capacity) {
     LogPrint("Datagram on socket %d is larger than %d octets!\n", number,
              static_cast<int>(capacity));
-    return -1;
+    return Received::kJunk;
   }
   if (static_cast<std::size_t>(n) < kHeaderSize) {
     LogPrint("Datagram on socket %d is shorter than a RADIUS header!\n", number);
-    return -1;
+    return Received::kJunk;
   }
   std::memcpy(buffer, scratch, static_cast<std::size_t>(n));
   if (from) *from = sender;
+  *length = n;
+  return Received::kDatagram;
+}
+
+long ReceiveDatagram(platform::Socket socket, Endpoint* from, uint8_t* buffer, std::size_t size,
+                     long waitSeconds) {
+  long n;
+  ReceiveUntil(socket, from, buffer, size, SecondsFromNow(waitSeconds), &n);
   return n;
 }
 
@@ -151,15 +178,26 @@ int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2]) {
       if (last >= 0) break;
       if (burst == 2) return RC_SEND_ERR;
     }
+    // Each wait is one second of time: what is not the answer is dropped
+    // and reading goes on until that second has passed, so datagrams from
+    // anyone who can reach the socket cannot use the waits up.
     for (int32_t wait = 0; wait < server.timeout && answerLength == 0; ++wait) {
-      Endpoint from;
-      const long n = ReceiveDatagram(socket.get(), &from, answer, sizeof answer, 1);
-      if (n < 0) continue;
-      answerLength = AcceptedLength(answer, static_cast<std::size_t>(n), from, to, request);
-      if (answerLength == 0) LogPrint("Drop a datagram that does not answer the request!\n");
+      const Deadline deadline = SecondsFromNow(1);
+      for (;;) {
+        Endpoint from;
+        long n;
+        const Received got = ReceiveUntil(socket.get(), &from, answer, sizeof answer, deadline, &n);
+        if (got == Received::kNothing) break;
+        if (got == Received::kJunk) continue;
+        answerLength = AcceptedLength(answer, static_cast<std::size_t>(n), from, to, request);
+        if (answerLength != 0) break;
+        LogPrint("Drop a datagram that does not answer the request!\n");
+      }
     }
     ++attempt;
-    if (answerLength != 0 || attempt >= server.times) break;
+    // Without a wait there is nothing to gain from another attempt: one
+    // attempt is sent and the exchange ends without an answer.
+    if (answerLength != 0 || attempt >= server.times || server.timeout < 1) break;
   }
   socket.Close();
   if (answerLength == 0) return RC_NO_ANSWER;

@@ -2,6 +2,7 @@
 // second waits, several attempts, and only a matching, authentic answer.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,9 +21,22 @@ struct Endpoint {
 // summary receives code and attribute count on success only (may be null).
 int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2]);
 
+using Clock = std::chrono::steady_clock;
+using Deadline = Clock::time_point;
+
+// Waits are deadlines: a signal or a spurious wake-up goes on waiting with
+// the time that is left.
 long SendDatagram(platform::Socket socket, const Endpoint& to, const uint8_t* data,
                   std::size_t length, long waitSeconds);
 long ReceiveDatagram(platform::Socket socket, Endpoint* from, uint8_t* buffer, std::size_t size,
                      long waitSeconds);
+
+// One receive that waits until deadline at most. kDatagram: length holds the
+// octets (20 or more) and from the sender; kJunk: a datagram too short or too
+// large, or a failed receive, was dropped and time may be left; kNothing: the
+// wait timed out or failed.
+enum class Received { kDatagram, kJunk, kNothing };
+Received ReceiveUntil(platform::Socket socket, Endpoint* from, uint8_t* buffer, std::size_t size,
+                      Deadline deadline, long* length);
 
 }  // namespace radlink

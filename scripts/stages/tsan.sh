@@ -1,6 +1,7 @@
 # Stage "tsan": the request engine's multi-threaded tests under
-# ThreadSanitizer (several threads on one handle; handles made and ended
-# while others send; sixteen threads on one handle against FreeRADIUS, whose
+# ThreadSanitizer (several threads on one handle; sixteen threads on one
+# handle that swaps its servers on every call; handles made and ended while
+# others send; sixteen threads on one handle against FreeRADIUS, whose
 # fixtures ctest starts and stops). Any report fails its test. Sourced by
 # scripts/test.sh.
 build_tsan() {

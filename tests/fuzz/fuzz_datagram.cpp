@@ -7,6 +7,10 @@
 // claims more than the buffer holds to the buffer's size. A Length above
 // 4096 stays: the library must refuse it without reading further.
 //
+// After Packinterface_end the packet stays the caller's: every query reports
+// the same codes, vendor identities, types and octets as before (the vendor
+// layouts are kept by the pairs), names answer as not in the dictionary.
+//
 // Round trip: every attribute that encoding writes as it was received (not
 // User-Password, which is hidden again; not an empty value or type 255, which
 // encoding leaves out) comes back in order and octet for octet, under the same
@@ -160,8 +164,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   FUZZ_CHECK(Pak_GetType(packet) == datagram[0] && Pak_GetId(packet) == datagram[1]);
   FUZZ_CHECK(Pak_GetPacketAttrCount(packet) == static_cast<int32_t>(wire.size()));
-  fuzz::QueryEverything(packet);
+  const std::vector<fuzz::IndexedAttr> before = fuzz::QueryEverything(packet);
   CheckEncodedCopy(packet, datagram, length < kHeaderSize ? kHeaderSize : length);
+
+  // The dictionary goes; the packet stays usable.
+  Packinterface_end();
+  const std::vector<fuzz::IndexedAttr> after = fuzz::QueryEverything(packet);
+  FUZZ_CHECK(after.size() == before.size());
+  for (std::size_t i = 0; i < after.size() && i < before.size(); ++i) {
+    FUZZ_CHECK(after[i].code == before[i].code && after[i].vendorId == before[i].vendorId);
+    FUZZ_CHECK(after[i].vendorType == before[i].vendorType && after[i].type == before[i].type);
+    FUZZ_CHECK(after[i].data == before[i].data);
+  }
+  std::vector<char> name(RADLINK_NAME_BUFFER), value(RADLINK_NAME_BUFFER);
+  for (int32_t i = 0; i < Pak_GetPacketAttrCount(packet); ++i) {
+    FUZZ_CHECK(Pak_GetAttr_at_vt(packet, i, name.data(), value.data()) == 0);
+    FUZZ_CHECK(std::strcmp(value.data(), "NULL") == 0);
+  }
+  CheckEncodedCopy(packet, datagram, length < kHeaderSize ? kHeaderSize : length);
+  FUZZ_CHECK(Packinterface_init() == 0);
   Pak_FreeRadPak(packet);
   return 0;
 }

@@ -7,6 +7,12 @@
 // merged into the [ACCOUNTING-start] body as a caller's attribute text, and
 // the [REQUEST] body, the merged text and the whole text go to
 // AddAttributeLines on a handle built by hand.
+//
+// Masking: the text with a line that carries a known secret appended (after
+// a line feed, or a bare carriage return) goes through the masking rule,
+// AddAttributeLines and ParseServerConfig; the secret may show up in what
+// they produce only as often as the fuzzed text itself holds it.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +23,7 @@
 #include "engine/attribute_lines.h"
 #include "engine/radius_handle.h"
 #include "engine/request_exchange.h"
+#include "engine/secret_mask.h"
 #include "engine/server_config.h"
 #include "radlink_fuzz_support.h"
 
@@ -27,6 +34,7 @@ namespace {
 const char kDictionary[] =
     "ATTRIBUTE User-Name 1 text\n"
     "ATTRIBUTE User-Password 2 string\n"
+    "ATTRIBUTE Passwort 2 string\n"
     "ATTRIBUTE NAS-IP-Address 4 address\n"
     "ATTRIBUTE NAS-Port 5 integer\n"
     "ATTRIBUTE Service-Type 6 integer\n"
@@ -102,6 +110,47 @@ void CheckAttributeLines(const std::string& text) {
   FUZZ_CHECK(encoded == 0 || encoded == 1);
 }
 
+std::size_t Count(std::string_view text, std::string_view word) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1))
+    ++n;
+  return n;
+}
+
+void CheckMasking(const std::string& file) {
+  static const char kCanary[] = "Kq7Vz3Wj";
+  // Server sections are read before any dictionary: there only the names
+  // known without one count.
+  static const struct {
+    const char* start;
+    bool byDictionary;
+  } kShapes[] = {{"User-Password = ", false},
+                 {"User-Password:", false},
+                 {"\"User-Password\" ", false},
+                 {"passwort=", true},
+                 {"SECRET:", false},
+                 {"SECRET ", false},
+                 {"2 = ", false}};
+  const std::size_t inFile = Count(file, kCanary);
+  for (const char* end : {"\n", "\r"}) {
+    for (const auto& shape : kShapes) {
+      const std::string text = file + end + shape.start + kCanary;
+      const std::string masked = MaskSecrets(text, LoadedDictionary());
+      FUZZ_CHECK(Count(masked, kCanary) <= inFile);
+      FUZZ_CHECK(MaskSecrets(masked, LoadedDictionary()) == masked);
+
+      ScratchHandle scratch;
+      std::vector<char> err(kMessageSize, '\0');
+      (void)AddAttributeLines(&scratch.handle, text.c_str(), err.data());
+      FUZZ_CHECK(Count(err.data(), kCanary) <= inFile);
+      std::fill(err.begin(), err.end(), '\0');
+      (void)ParseServerConfig(text.data(), text.size(), err.data());
+      if (!shape.byDictionary) FUZZ_CHECK(Count(err.data(), kCanary) <= inFile);
+      SetShowFlag(0);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -134,6 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckAttributeLines(request);
   CheckAttributeLines(work);
   CheckAttributeLines(file);
+
+  CheckMasking(file);
 
   const std::string format(sections[5].body);
   const std::string shown = ExpandOutputFormat(format, "User-Name", "guest");

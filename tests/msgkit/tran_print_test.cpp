@@ -116,6 +116,25 @@ TEST_F(TranPrint, BodyLinesFollowEachValueType) {
                            kBottom);
 }
 
+TEST_F(TranPrint, AStringWithoutNulPrintsBoundedByItsSize) {
+  MessagePtr msg(CTtranInfo_Malloc(0, 0, 0x12, nullptr, 0, 0, 0, 0));
+  TKVSet* body = CTtranInfo_GetMessageData(msg.get());
+  // Stored with its size only: the value's three octets and no terminator,
+  // followed in memory by whatever the set keeps behind it.
+  const char abc[3] = {'a', 'b', 'c'};
+  ASSERT_EQ(TKVSet_Put(body, 0x00200C03, 42, 3, abc), TKV_OK);
+  CTtranInfo_Print(msg.get(), path_.c_str());
+  EXPECT_EQ(ReadLog(), std::string(kTop) +
+                           "\tsender\t\t= [0:0]\n"
+                           "\treceiver\t= [0:0]\n"
+                           "\tmessageID\t= 0x0012\n"
+                           "\ttranID\t\t= 0\n"
+                           "\tstatus\t\t= 0\n"
+                           "Key Value:\n"
+                           "\tATTR_Version_STS\t = abc\n" +
+                           kBottom);
+}
+
 TEST_F(TranPrint, AFileThatCannotBeOpenedIsIgnored) {
   MessagePtr msg = NewMessage();
   CTtranInfo_Print(msg.get(), "no_such_directory_for_msgkit/log.txt");

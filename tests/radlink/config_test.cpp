@@ -86,13 +86,47 @@ TEST(ServerConfig, MalformedLinesAreReportedWithTheirNumber) {
   EXPECT_FALSE(Parse("TIMES = " + std::string(600, '1') + "\n", &message));
 }
 
+// Ports are 16-bit (0: no port, as when the key is absent); TIMES and
+// SENDtimes have upper bounds so that no configuration floods a server.
+TEST(ServerConfig, ValuesOutOfTheirRangeAreFormatErrors) {
+  const struct {
+    const char* line;
+    bool accepted;
+  } cases[] = {
+      {"AUTH-PORT = 65535", true},  {"AUTH-PORT = 0", true},
+      {"AUTH-PORT = 99999", false}, {"AUTH-PORT = 65536", false},
+      {"AUTH-PORT = -1", false},    {"ACCT-PORT = 1813", true},
+      {"ACCT-PORT = 70000", false}, {"ACCT-PORT = -33724", false},
+      {"TIMES = 100", true},        {"TIMES = 101", false},
+      {"TIMES = 100000", false},    {"TIMES = 0", true},
+      {"TIMES = -3", true},         {"SENDtimes = 10", true},
+      {"SENDtimes = 11", false},    {"SENDtimes = 2147483647", false},
+      {"SENDtimes = -2", true},
+  };
+  for (const auto& c : cases) {
+    std::string message;
+    const auto config = Parse("TYPE = 1\n" + std::string(c.line) + "\n", &message);
+    EXPECT_EQ(config != nullptr, c.accepted) << c.line;
+    if (!c.accepted) {
+      EXPECT_EQ(message,
+                "config setting format error : \n\tline 2: " + std::string(c.line) + "\n\n");
+    }
+  }
+  const auto bounds = Parse("AUTH-PORT = 65535\nTIMES = 100\nSENDtimes = 10\nTIMES = -3\n");
+  ASSERT_TRUE(bounds);
+  EXPECT_EQ(bounds->authPort, 65535);
+  EXPECT_EQ(bounds->times, -3);
+  EXPECT_EQ(bounds->sendTimes, 10);
+}
+
 TEST(ServerConfig, SecretsNeverAppearInMessages) {
   std::string message;
   EXPECT_FALSE(Parse("SECRET=hunter2\n", &message));
   EXPECT_EQ(message, "config setting format error : \n\tline 1: SECRET=********\n\n");
   EXPECT_EQ(message.find("hunter2"), std::string::npos);
-  EXPECT_EQ(MaskConfigLine("  secret = a b c"), "  secret = ********");
-  EXPECT_EQ(MaskConfigLine("SECRETS = x"), "SECRETS = x");
+  EXPECT_EQ(MaskSecrets("  secret = a b c"), "  secret = ********");
+  // A key that only contains SECRET may be a typo of it: masked all the same.
+  EXPECT_EQ(MaskSecrets("SECRETS = x"), "SECRET********");
 }
 
 TEST(ServerConfig, ShowFlagSwitchesTheWholeLibrary) {
@@ -114,10 +148,10 @@ TEST(ServerConfig, ShowFlagSwitchesTheWholeLibrary) {
 }
 
 TEST(SecretMask, PasswordLinesAreMasked) {
-  EXPECT_EQ(MaskAttributeLine("User-Password = \"s3cret\""), "User-Password = ********");
-  EXPECT_EQ(MaskAttributeLine("  user-password=s3cret"), "  user-password=********");
-  EXPECT_EQ(MaskAttributeLine("User-Name = alice"), "User-Name = alice");
-  EXPECT_EQ(MaskAttributeText("User-Name = a\nUser-Password = b\r\nNAS-Port = 1"),
+  EXPECT_EQ(MaskSecrets("User-Password = \"s3cret\""), "User-Password = ********");
+  EXPECT_EQ(MaskSecrets("  user-password=s3cret"), "  user-password=********");
+  EXPECT_EQ(MaskSecrets("User-Name = alice"), "User-Name = alice");
+  EXPECT_EQ(MaskSecrets("User-Name = a\nUser-Password = b\r\nNAS-Port = 1"),
             "User-Name = a\nUser-Password = ********\r\nNAS-Port = 1");
   EXPECT_EQ(ShownValue("User-Password", "pw"), "********");
   EXPECT_EQ(ShownValue("Reply-Message", "pw"), "pw");
@@ -133,10 +167,14 @@ TEST(TemplateMerge, WholeNamesDecideAndTheCallerWins) {
                           "Service-Type = Framed-User\n"
                           "Name = x\n"),
             MergeResult::kOk);
-  // The first appended line continues the caller's last line.
+  // The caller's last line gets its line feed before the first appended line.
   EXPECT_EQ(work,
-            "User-Name = bob\nNAS-Port-Type = Virtual  NAS-Port = 7\n"
+            "User-Name = bob\nNAS-Port-Type = Virtual\n  NAS-Port = 7\n"
             "Service-Type = Login-User\nName = x\n");
+  // Nothing appended: the caller's text stays as it was.
+  std::string named = "NAS-Port = 1";
+  ASSERT_EQ(MergeTemplate(&named, "NAS-Port = 7\n"), MergeResult::kOk);
+  EXPECT_EQ(named, "NAS-Port = 1");
 }
 
 TEST(TemplateMerge, LimitsAreRefusedNotOverrun) {

@@ -120,6 +120,44 @@ TEST_F(Threads, ManyRequestsOnOneHandleEachGetTheirOwnAnswer) {
   EXPECT_FALSE(radlink::EngineDictionaryLoaded());
 }
 
+// A failover threshold below zero and a hold time that has always passed:
+// every call swaps primary and backup while the other threads read them.
+TEST_F(Threads, SixteenThreadsSwapServersOnEveryCall) {
+  WriteFile("swap.conf",
+            ServerSection("[CONFIG]", "127.0.0.1", server_.port(), server_.port(), kSecret,
+                          "TIMES = 2\nTIMEOUT = 2\nTYPE = 1\nSHOW-FLAG = off\n"
+                          "FAIL_TIMES_TO_CHANGE_SERVER = -1\n") +
+                ServerSection("[CONFIG-bak]", "127.0.0.1", server_.port(), server_.port(), kSecret,
+                              "TIMES = 2\nTIMEOUT = 2\nTYPE = 1\n"
+                              "FAIL_TIMES_TO_CHANGE_SERVER = -1\n") +
+                "[OUTPUT-FORMAT]%s=%s\n\n[OUTPUT-FORMAT]\n");
+  RadiusHandle* handle = nullptr;
+  ASSERT_EQ(PacketInitial(&handle, "swap.conf", nullptr), 0);
+  handle->switchHoldSeconds = -1;
+  constexpr int kThreads = 16;
+  constexpr int kRequestsEach = 4;
+  std::atomic<int> correct{0}, swaps{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRequestsEach; ++i) {
+        const std::string user = "swap-" + std::to_string(t) + "-" + std::to_string(i);
+        const std::string attrs = "User-Name = " + user + "\n";
+        std::vector<char> answer(RADLINK_ANSWER_SIZE), message(RADLINK_MESSAGE_SIZE);
+        const int32_t r = PacketSendRec(handle, nullptr, 0, nullptr, 0, attrs.c_str(), nullptr,
+                                        answer.data(), message.data());
+        if (r == 2 && std::string(answer.data()) == "Reply-Message=echo " + user + "\n") ++correct;
+        if (std::string(message.data()) == "change server config !!!\n\n") ++swaps;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(correct, kThreads * kRequestsEach);
+  EXPECT_EQ(swaps, kThreads * kRequestsEach);
+  PacketEnd(&handle);
+  EXPECT_EQ(radlink::LiveHandleCount(), 0);
+}
+
 TEST_F(Threads, HandlesMadeAndEndedWhileOthersSend) {
   constexpr int kChurners = 4;
   constexpr int kSenders = 4;

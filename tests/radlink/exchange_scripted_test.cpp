@@ -21,6 +21,16 @@
 #include "support/test_support.h"
 #include "support/udp_peer.h"
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
 using namespace radlink_test;
 using Bytes = std::vector<uint8_t>;
 using testing::internal::CaptureStderr;
@@ -366,6 +376,19 @@ TEST_F(Scripted, CallsThatAreRefusedBeforeSending) {
       {"User-Password =hunter2", 1, nullptr, 0, nullptr,
        "radius attribute parse error (attribute setting format error : \n\tUser-Password "
        "=********\n\n) !!! \nnot send!!!!"},
+      // A port is 16 bits and a request code 8: never cut to another one.
+      {"User-Name = alice", 1, nullptr, -33724, nullptr,
+       "input Radius port \"-33724\" is invalid\nnot send!!!!"},
+      {"User-Name = alice", 1, nullptr, 65536, nullptr,
+       "input Radius port \"65536\" is invalid\nnot send!!!!"},
+      {"User-Name = alice", 1, nullptr, 99999, nullptr,
+       "input Radius port \"99999\" is invalid\nnot send!!!!"},
+      {"User-Name = alice", -1, nullptr, 0, nullptr,
+       "not input port and the packet type is not define in API, then use auth port !!!\n"
+       "input Radius request packet type is \"-1\" invalid\nnot send!!!!"},
+      {"User-Name = alice", 256, nullptr, 0, nullptr,
+       "not input port and the packet type is not define in API, then use auth port !!!\n"
+       "input Radius request packet type is \"256\" invalid\nnot send!!!!"},
   };
   for (const auto& c : cases) {
     const Outcome o = Send(c.attrText, c.type, c.ip, c.port, c.secret);
@@ -415,5 +438,213 @@ TEST_F(Scripted, AnswersTooLargeForTheBufferAreCutAtWholeLines) {
   EXPECT_EQ(o.answer.size(), 5u * (13 + 1 + 250 + 1750));
   EXPECT_EQ(o.message, "respond text is too long, 5 of 7 attributes written\n");
 }
+
+// Datagrams that are not the answer are dropped without using up a wait:
+// with TIMEOUT 2, three of them before the genuine answer still let the
+// first wait take it.
+TEST_F(Scripted, JunkBeforeTheAnswerDoesNotUseUpTheWaits) {
+  const struct {
+    const char* what;
+    std::function<Action(const Bytes& request)> junk;
+  } cases[] = {
+      {"wrong identifier",
+       [](const Bytes& req) {
+         Bytes other = req;
+         other[1] = static_cast<uint8_t>(req[1] + 1);
+         return Action{Answer(other, 2, ReplyMessage("forged"))};
+       }},
+      {"forged authenticator",
+       [](const Bytes& req) { return Action{Answer(req, 3, ReplyMessage("forged"), "guess")}; }},
+      {"another port",
+       [](const Bytes& req) {
+         return Action{Answer(req, 3, {}), 0, true};
+       }},
+      {"shorter than a header",
+       [](const Bytes& req) { return Action{Bytes(req.begin(), req.begin() + 12)}; }},
+      {"larger than a datagram", [](const Bytes&) { return Action{Bytes(2100, 0x55)}; }},
+      {"length past the datagram",
+       [](const Bytes& req) {
+         Bytes reply = Answer(req, 2, ReplyMessage("abc"));
+         reply[3] = static_cast<uint8_t>(reply[3] + 9);
+         return Action{reply};
+       }},
+  };
+  for (const auto& c : cases) {
+    ScriptedResponder server([&](const Bytes& req, int) {
+      std::vector<Action> actions(3, c.junk(req));
+      actions.push_back({Answer(req, 2, ReplyMessage("genuine"))});
+      return actions;
+    });
+    MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 2\nTYPE = 1\n");
+    const Outcome o = Send("User-Name = alice\n");
+    EXPECT_EQ(o.result, 2) << c.what << "\n" << o.printed;
+    EXPECT_EQ(o.answer, "Reply-Message=genuine\n") << c.what;
+    EXPECT_EQ(server.requests(), 1) << c.what;
+    EXPECT_EQ(handle_->failCount, 0) << c.what;
+    CaptureStderr();
+    PacketEnd(&handle_);
+    GetCapturedStderr();
+  }
+}
+
+// A stream of junk cannot stretch a wait either: each wait ends when its
+// second is over, however much is still waiting to be read.
+TEST_F(Scripted, AFloodOfJunkEndsEachWaitOnTime) {
+  ScriptedResponder server([](const Bytes& req, int) {
+    Bytes other = req;
+    other[1] = static_cast<uint8_t>(req[1] + 1);
+    std::vector<Action> flood(150, Action{Answer(other, 2, {}), 10});
+    return flood;
+  });
+  MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 1\nTYPE = 1\n");
+  const Outcome o = Send("User-Name = alice\n");
+  EXPECT_EQ(o.result, -1);
+  EXPECT_EQ(o.message, "send or recieve error, end...\n");
+  std::size_t timeouts = 0;
+  for (std::size_t at = o.printed.find("Timeout reading from socket"); at != std::string::npos;
+       at = o.printed.find("Timeout reading from socket", at + 1))
+    ++timeouts;
+  EXPECT_EQ(timeouts, 1u) << o.printed;
+}
+
+// With no wait there is nothing to gain from another attempt: one attempt
+// is sent, whatever TIMES says, and the exchange ends without an answer.
+TEST_F(Scripted, ATimeoutBelowOneSendsOneAttemptOnly) {
+  const struct {
+    const char* settings;
+    std::size_t datagrams;
+  } cases[] = {
+      {"TIMES = 100\nTIMEOUT = 0\nTYPE = 1\n", 1},
+      {"TIMES = 50\nTIMEOUT = -5\nSENDtimes = 3\nTYPE = 1\n", 3},
+  };
+  for (const auto& c : cases) {
+    UdpPeer sink;
+    ASSERT_TRUE(sink.ok());
+    MakeHandle(sink.port(), c.settings);
+    const Outcome o = Send("User-Name = alice\n");
+    EXPECT_EQ(o.result, -1) << c.settings;
+    EXPECT_EQ(o.message, "send or recieve error, end...\n") << c.settings;
+    std::size_t received = 0;
+    Bytes datagram;
+    PeerAddress from;
+    while (sink.Receive(&datagram, &from, 300)) ++received;
+    EXPECT_EQ(received, c.datagrams) << c.settings;
+    CaptureStderr();
+    PacketEnd(&handle_);
+    GetCapturedStderr();
+  }
+}
+
+// The usual C string literal ends without a line feed; its last value must
+// not run on into the template's first line.
+TEST_F(Scripted, ACallerTextWithoutAFinalLineFeedKeepsItsLastValue) {
+  ScriptedResponder server(
+      [](const Bytes& req, int) { return std::vector<Action>{{Answer(req, 2, {})}}; });
+  MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 2\nTYPE = 1\n",
+             "[REQUEST]\nNAS-IP-Address = 127.0.0.1\nNAS-IP-Address = 10.9.8.7\n[REQUEST]\n");
+  const Outcome o = Send("User-Password = pw\nUser-Name = alice");
+  ASSERT_EQ(o.result, 1) << o.message;
+  ASSERT_EQ(server.received().size(), 1u);
+  const std::vector<std::string> names = RequestNames(server.received()[0]);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[1], "User-Name=alice");
+  EXPECT_EQ(names[2], "NAS-IP-Address=127.0.0.1");
+  EXPECT_NE(o.printed.find("User-Name = alice\nNAS-IP-Address = 127.0.0.1\n"), std::string::npos)
+      << o.printed;
+}
+
+#if !defined(_WIN32)
+
+// A large host process has descriptors of 1024 and more; the socket of an
+// exchange may be one of them.
+TEST_F(Scripted, ASocketNumberAbove1023StillExchanges) {
+  ScriptedResponder server([](const Bytes& req, int) {
+    return std::vector<Action>{{Answer(req, 2, ReplyMessage("high"))}};
+  });
+  MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 2\nTYPE = 1\n");
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit saved = limit;
+  if (limit.rlim_cur < 1100) {
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 1100)
+      GTEST_SKIP() << "descriptor limit " << limit.rlim_max << " is below 1100";
+    limit.rlim_cur = 1100;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  }
+  // Fill every descriptor below 1030, so the exchange's socket gets one above.
+  std::vector<int> filler;
+  for (;;) {
+    const int fd = open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    filler.push_back(fd);
+    if (fd >= 1030) break;
+  }
+  const Outcome o = Send("User-Name = alice\n");
+  for (int fd : filler) close(fd);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(o.result, 2) << o.printed;
+  EXPECT_EQ(o.answer, "Reply-Message=high\n");
+}
+
+std::atomic<int> alarms{0};
+extern "C" void CountAlarm(int) {
+  alarms.fetch_add(1);
+}
+
+// A caller with a sub-second interval timer and no SA_RESTART: every wait
+// is interrupted several times, and each goes on with the time that is left.
+TEST_F(Scripted, SignalsDoNotRestartTheWaits) {
+  // Only this thread takes the signals: the threads made below inherit a
+  // mask that blocks them.
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &alarm, nullptr), 0);
+  struct sigaction action {};
+  action.sa_handler = CountAlarm;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
+
+  UdpPeer sink;  // never answers
+  ASSERT_TRUE(sink.ok());
+  MakeHandle(sink.port(), "TIMES = 1\nTIMEOUT = 2\nTYPE = 1\n");
+  // The timer stops after kLimit signals, so that a wait that starts anew at
+  // every signal still ends; the exchange must end while it still runs.
+  constexpr int kLimit = 40;
+  std::atomic<bool> done{false};
+  std::thread stopper([&] {
+    while (!done && alarms < kLimit) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+  });
+  alarms = 0;
+  itimerval every300ms{};
+  every300ms.it_interval.tv_usec = 300000;
+  every300ms.it_value.tv_usec = 300000;
+  ASSERT_EQ(pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr), 0);
+  ASSERT_EQ(setitimer(ITIMER_REAL, &every300ms, nullptr), 0);
+  const Outcome o = Send("User-Name = alice\n");
+  const int seen = alarms;
+  done = true;
+  stopper.join();
+  itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+  sigaction(SIGALRM, &previous, nullptr);
+
+  EXPECT_EQ(o.result, -1);
+  EXPECT_EQ(o.message, "send or recieve error, end...\n");
+  EXPECT_GT(seen, 0);  // the waits were interrupted
+  EXPECT_LT(seen, kLimit);
+  std::size_t timeouts = 0;
+  for (std::size_t at = o.printed.find("Timeout reading from socket"); at != std::string::npos;
+       at = o.printed.find("Timeout reading from socket", at + 1))
+    ++timeouts;
+  EXPECT_EQ(timeouts, 2u) << o.printed;
+}
+
+#endif
 
 }  // namespace

@@ -279,6 +279,96 @@ TEST_F(PacketApi, Deleting) {
   EXPECT_EQ(Pak_CompareAttrType(1, 0, 0, 1, 5, 0), 0);
 }
 
+// A packet belongs to its caller until Pak_FreeRadPak, whatever happens to
+// the dictionary it was built or decoded with: what needs no dictionary keeps
+// working, what needs one answers as not in the dictionary (or from the
+// dictionary loaded now).
+TEST(PacketAfterDictionaryEnd, VendorPairsStayReadable) {
+  // Vendor 9 has another layout and another name in the second dictionary;
+  // the pairs keep the layout their octets were made with.
+  const char* other =
+      "VENDORTYPESIZE 9 4 other\n"
+      "VENDORATTR 9 Other-Name 1 text\n";
+  struct Case {
+    const char* how;
+    RadPak* (*make)();
+  };
+  const Case cases[] = {
+      {"built",
+       [] {
+         RadPak* p = Pak_MallocRadPak("s3cret");
+         Pak_AddAttr_text(p, 26, 9, 1, "shell:priv-lvl=15");
+         return p;
+       }},
+      {"decoded",
+       [] {
+         RadPak* built = Pak_MallocRadPak("s3cret");
+         Pak_AddAttr_text(built, 26, 9, 1, "shell:priv-lvl=15");
+         uint8_t datagram[RADLINK_MAX_DATAGRAM];
+         int32_t length = 0;
+         Pak_CreateRawPak_Buffer(built, datagram, &length, 7);
+         Pak_FreeRadPak(built);
+         return Pak_FromRawPak(datagram, "s3cret");
+       }},
+      {"copied",
+       [] {
+         RadPak* built = Pak_MallocRadPak("s3cret");
+         Pak_AddAttr_text(built, 26, 9, 1, "shell:priv-lvl=15");
+         RadPak* copy = Pak_Copypacket(built);
+         Pak_FreeRadPak(built);
+         return copy;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Packinterface_end();
+    Pak_SetDictionaryBuffer(kDictionary);
+    ASSERT_EQ(Packinterface_init(), 0);
+    RadPak* packet = c.make();
+    ASSERT_NE(packet, nullptr);
+    ASSERT_EQ(Pak_GetPacketAttrCount(packet), 1);
+    uint8_t before[RADLINK_MAX_DATAGRAM];
+    int32_t beforeLength = 0;
+    Pak_SetType(packet, 4);  // an Accounting-Request: the same octets each time
+    ASSERT_EQ(Pak_CreateRawPak_Buffer(packet, before, &beforeLength, 9), 0);
+
+    for (const char* next : {static_cast<const char*>(nullptr), other}) {
+      Packinterface_end();  // the vendor layouts are freed here
+      if (next) {
+        Pak_SetDictionaryBuffer(next);
+        ASSERT_EQ(Packinterface_init(), 0);
+      }
+      char text[RADLINK_ATTR_BUFFER];
+      EXPECT_EQ(Pak_GetAttr_Text(packet, 0, 9, 1, 0, text), 0);
+      EXPECT_STREQ(text, "shell:priv-lvl=15");
+      uint32_t code, vendorId, vendorType, type, length;
+      uint8_t octets[RADLINK_ATTR_BUFFER];
+      ASSERT_EQ(
+          Pak_GetAttr_ByIndex(packet, 0, &code, &vendorId, &vendorType, &type, octets, &length), 0);
+      EXPECT_EQ(code, 26u);
+      EXPECT_EQ(vendorId, 9u);
+      EXPECT_EQ(vendorType, 1u);
+      EXPECT_EQ(length, 17u);
+      char name[RADLINK_NAME_BUFFER], value[RADLINK_NAME_BUFFER];
+      CaptureStderr();
+      EXPECT_EQ(Pak_GetAttr_at_vt(packet, 0, name, value), 0);
+      GetCapturedStderr();
+      // Without a dictionary the pair is not in the dictionary; a new one
+      // names it by the vendor number and type its own layout gives.
+      EXPECT_STREQ(name, next ? "Other-Name" : "NULL");
+      EXPECT_STREQ(value, next ? "shell:priv-lvl=15" : "NULL");
+      uint8_t after[RADLINK_MAX_DATAGRAM];
+      int32_t afterLength = 0;
+      ASSERT_EQ(Pak_CreateRawPak_Buffer(packet, after, &afterLength, 9), 0);
+      ASSERT_EQ(afterLength, beforeLength);
+      EXPECT_EQ(std::memcmp(after, before, static_cast<std::size_t>(beforeLength)), 0);
+    }
+    Pak_FreeRadPak(packet);
+  }
+  Packinterface_end();
+  Pak_SetDictionaryBuffer("");
+}
+
 TEST(PacketNulls, EveryExportToleratesNullArguments) {
   uint8_t buffer[RADLINK_MAX_DATAGRAM];
   char text[RADLINK_NAME_BUFFER];

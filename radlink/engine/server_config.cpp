@@ -5,7 +5,9 @@
 // key, separator and value are runs of non-white-space characters; the
 // separator is not looked at. Keys ignore letter case; unknown keys are
 // ignored. Fewer than three words, or a word longer than 511 characters, or a
-// SERVER-IP longer than 15 characters, make the section malformed.
+// SERVER-IP longer than 15 characters, or a MESSAGE-AUTHENTICATOR other than
+// yes/no, or a REQUIRE-MESSAGE-AUTHENTICATOR other than yes/no/auto (letter
+// case ignored), make the section malformed.
 #include "engine/server_config.h"
 
 #include <cstring>
@@ -29,7 +31,9 @@ ServerConfig::ServerConfig(const ServerConfig& other)
       timeout(other.timeout),
       type(other.type),
       identifier(other.identifier),
-      sendTimes(other.sendTimes) {
+      sendTimes(other.sendTimes),
+      sendMessageAuthenticator(other.sendMessageAuthenticator),
+      requireMessageAuthenticator(other.requireMessageAuthenticator) {
   std::memcpy(serverIp, other.serverIp, sizeof serverIp);
 }
 
@@ -94,6 +98,24 @@ LineOutcome ApplySetting(ServerConfig* config, std::string_view key, std::string
     config->sendTimes = ParseDecimal(value);
   } else if (EqualsIgnoreCase(key, "FAIL_TIMES_TO_CHANGE_SERVER")) {
     config->failTimesToChangeServer = ParseDecimal(value);
+  } else if (EqualsIgnoreCase(key, "MESSAGE-AUTHENTICATOR")) {
+    if (EqualsIgnoreCase(value, "yes")) {
+      config->sendMessageAuthenticator = true;
+    } else if (EqualsIgnoreCase(value, "no")) {
+      config->sendMessageAuthenticator = false;
+    } else {
+      return LineOutcome::kMalformed;
+    }
+  } else if (EqualsIgnoreCase(key, "REQUIRE-MESSAGE-AUTHENTICATOR")) {
+    if (EqualsIgnoreCase(value, "yes")) {
+      config->requireMessageAuthenticator = RequireMessageAuthenticator::kYes;
+    } else if (EqualsIgnoreCase(value, "no")) {
+      config->requireMessageAuthenticator = RequireMessageAuthenticator::kNo;
+    } else if (EqualsIgnoreCase(value, "auto")) {
+      config->requireMessageAuthenticator = RequireMessageAuthenticator::kAuto;
+    } else {
+      return LineOutcome::kMalformed;
+    }
   }
   return LineOutcome::kOk;
 }

@@ -8,6 +8,11 @@
 
 namespace radlink {
 
+// REQUIRE-MESSAGE-AUTHENTICATOR: whether an Access-Request's answer must
+// carry a Message-Authenticator. kAuto requires it from a server once that
+// server has sent a valid one (remembered per handle).
+enum class RequireMessageAuthenticator { kNo, kYes, kAuto };
+
 struct ServerConfig {
   static constexpr std::size_t kMaxServerIp = 15;
 
@@ -23,6 +28,8 @@ struct ServerConfig {
   int32_t type = 0;
   uint8_t identifier = 0;
   int32_t sendTimes = 1;
+  bool sendMessageAuthenticator = true;  // MESSAGE-AUTHENTICATOR
+  RequireMessageAuthenticator requireMessageAuthenticator = RequireMessageAuthenticator::kAuto;
 
   ServerConfig() = default;
   ServerConfig(const ServerConfig& other);

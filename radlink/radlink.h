@@ -117,6 +117,16 @@ RADLINK_API int32_t Pak_AddAttr_Octets(RadPak* packet, int32_t code, int32_t ven
                                        int32_t vendorType, const uint8_t* octets, int32_t length);
 /* Builds the attribute from its dictionary name and a value text. */
 RADLINK_API int32_t Pak_AddAttr_at_vt(RadPak* packet, const char* name, const char* valueText);
+/* Puts a Message-Authenticator (type 80, RFC 3579 section 3.2) first among
+ * the packet's attributes, in place of any it held; no dictionary needed.
+ * Pak_CreateRawPak_Buffer computes its value: HMAC-MD5 keyed with the
+ * packet's secret over the whole datagram, taken with the Request
+ * Authenticator (Access-Request), 16 zero octets (Accounting-Request) or the
+ * packet's authenticator, which for a reply must be the request's, in the
+ * Authenticator field, before the Response or Accounting authenticator.
+ * (Any attribute of type 80 with 16 octets is computed so; encoding refuses
+ * a packet with more than one, or one of another size.) 0, -1 null packet. */
+RADLINK_API int32_t Pak_AddAttr_MessageAuthenticator(RadPak* packet);
 
 /* ---- Datagrams ------------------------------------------------------------ */
 
@@ -126,9 +136,22 @@ RADLINK_API int32_t Pak_AddAttr_at_vt(RadPak* packet, const char* name, const ch
 RADLINK_API int32_t Pak_CreateRawPak_Buffer(RadPak* packet, uint8_t* buffer, int32_t* length,
                                             int32_t identifier);
 /* datagram holds at least 20 octets and as many as its Length field says
- * (at most 4096). secret may be null. Null when an attribute is malformed. */
+ * (at most 4096). secret may be null. Null when an attribute is malformed,
+ * also when it holds more than one Message-Authenticator or one that is not
+ * 18 octets long. */
 RADLINK_API RadPak* Pak_FromRawPak(const uint8_t* datagram, const char* secret);
 RADLINK_API RadPak* Pak_Copypacket(const RadPak* packet);
+/* Checks that reply (length octets as received) answers request as it was
+ * encoded and sent (its identifier, authenticator and secret): the
+ * Identifier, a Length of 20 up to length, the Response Authenticator, and a
+ * Message-Authenticator, which must verify when there is one and must be
+ * there when requireMessageAuthenticator is not 0. Both authenticators are
+ * compared in constant time. 0 the reply answers the request; 1 it does not
+ * (forged, misdirected, a bad or missing Message-Authenticator, malformed
+ * attributes); -1 null reply or request, or length below 20. After 0, a
+ * Message-Authenticator that Pak_FromRawPak finds in the reply was valid. */
+RADLINK_API int32_t Pak_CheckReply(const uint8_t* reply, int32_t length, const RadPak* request,
+                                   int32_t requireMessageAuthenticator);
 
 /* ---- Queries -------------------------------------------------------------
  * A key is (code, vendorId, vendorType): a standard attribute matches on
@@ -173,7 +196,21 @@ RADLINK_API int32_t Pak_DelAttr_Octets(RadPak* packet, int32_t code, int32_t ven
  * format error". A TIMEOUT below 1 sends one attempt and waits for nothing. */
 
 /* outHandle must not be null; it is set to null first. fileName may be null
- * or blank: "./PacketRC.conf" is used and the result is 1. */
+ * or blank: "./PacketRC.conf" is used and the result is 1.
+ *
+ * Message-Authenticator keys of [CONFIG] and [CONFIG-bak] (letter case of
+ * key and value ignored; another value is a "config setting format error"):
+ *   MESSAGE-AUTHENTICATOR = yes|no     (default yes) yes: every Access-Request
+ *       carries a Message-Authenticator as its first attribute; no: none is
+ *       added.
+ *   REQUIRE-MESSAGE-AUTHENTICATOR = yes|no|auto   (default auto) whether an
+ *       answer to an Access-Request must carry one. auto: once a server
+ *       (address and port) has answered this handle with a valid one, its
+ *       answers without one are dropped; yes: always; no: never.
+ * A reply with a Message-Authenticator that does not verify is always
+ * dropped. Dropped replies never reach the caller; when the exchange then
+ * fails, errText says "reply dropped: missing Message-Authenticator" or
+ * "reply dropped: bad Message-Authenticator" before "send or recieve error". */
 RADLINK_API int32_t PacketInitial(RadiusHandle** outHandle, const char* fileName, char* errText);
 /* Applies the failover rule; 1 without a handle or backup server, else 0. */
 RADLINK_API int32_t PacketChangeServer(RadiusHandle* handle, char* errText);

@@ -20,8 +20,10 @@ mkdir -p "$run"
 stop_server() { bash "$root/tests/peers/radius-server.sh" stop "$run/server" >/dev/null 2>&1 || true; }
 trap stop_server EXIT
 
-echo "== starting FreeRADIUS on 127.0.0.1:$port (accounting on $((port + 1)))"
-bash "$root/tests/peers/radius-server.sh" start "$run/server" "$port" "$secret"
+# strict: the server drops every Access-Request without a Message-Authenticator
+# and signs its replies with one; radlink-send sends and checks it by default.
+echo "== starting FreeRADIUS on 127.0.0.1:$port (accounting on $((port + 1))), Message-Authenticator required"
+bash "$root/tests/peers/radius-server.sh" start "$run/server" "$port" "$secret" strict
 
 examples="$root/examples/radlink-send"
 cp "$examples/dictionary.conf" "$run/dictionary.conf"

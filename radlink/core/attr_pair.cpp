@@ -18,6 +18,29 @@ int32_t AttachPair(RadPak* packet, std::unique_ptr<AttrPair> pair) {
   return 0;
 }
 
+void RemoveMessageAuthenticators(RadPak* packet) {
+  if (packet == nullptr || !packet->attrs) return;
+  for (auto* node = packet->attrs->head(); node;) {
+    auto* next = node->next;
+    if (node->payload->code == kMessageAuthenticator) packet->attrs->Remove(node);
+    node = next;
+  }
+}
+
+int32_t PutMessageAuthenticatorFirst(RadPak* packet, const Dictionary* dict) {
+  if (packet == nullptr) return -1;
+  if (!packet->attrs) packet->attrs = std::make_unique<AttrChain>();
+  RemoveMessageAuthenticators(packet);
+  auto pair = std::make_unique<AttrPair>();
+  pair->code = kMessageAuthenticator;
+  pair->type = kTypeString;
+  pair->SetValue(std::vector<uint8_t>(kMessageAuthenticatorSize, 0));
+  pair->dict = dict;
+  AttrPair* raw = pair.get();
+  raw->node = packet->attrs->Prepend(std::move(pair));
+  return 0;
+}
+
 namespace {
 
 int32_t SetStandard(AttrPair* pair, int32_t code, int32_t type, const uint8_t* data,

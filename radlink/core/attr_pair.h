@@ -23,6 +23,13 @@ namespace radlink {
 // absent argument.
 int32_t AttachPair(RadPak* packet, std::unique_ptr<AttrPair> pair);
 
+// Puts a Message-Authenticator (type 80, 16 zero octets; encoding computes
+// it) first among packet's attributes, in place of any it held. 0, or -1 for
+// an absent packet.
+int32_t PutMessageAuthenticatorFirst(RadPak* packet, const Dictionary* dict);
+// Removes every Message-Authenticator of packet (may be null).
+void RemoveMessageAuthenticators(RadPak* packet);
+
 // Builders. Each replaces the pair's value; 0, or -1 (nothing usable).
 int32_t BuildText(AttrPair* pair, int32_t code, const char* text);
 int32_t BuildInteger(AttrPair* pair, int32_t code, uint32_t number);

@@ -38,6 +38,19 @@ class Chain {
     return node;
   }
 
+  // Puts payload before the head; the node that now holds it.
+  Node* Prepend(std::unique_ptr<T> payload) {
+    Node* node = new Node;
+    node->payload = std::move(payload);
+    node->next = head_;
+    if (head_)
+      head_->previous = node;
+    else
+      tail_ = node;
+    head_ = node;
+    return node;
+  }
+
   // Unlinks node and frees it with its payload. The node must be in this chain.
   void Remove(Node* node) {
     if (node == nullptr) return;

@@ -5,13 +5,22 @@
 //
 // Encoding writes at most kMaxDatagram octets. Decoding walks attributes only
 // within the Length field; an attribute whose length octet is below 2 or
-// reaches past Length makes the datagram malformed.
+// reaches past Length makes the datagram malformed, and so does more than one
+// Message-Authenticator (type 80) or one whose len is not 18.
+//
+// Message-Authenticator (RFC 3579 section 3.2): HMAC-MD5 keyed with the
+// secret over the whole datagram with the attribute's value zeroed and the
+// Authenticator field holding the Request Authenticator (Access-Request), 16
+// zero octets (Accounting-Request), or the request's authenticator (replies).
+// It is computed before the Response or Accounting authenticator, which then
+// covers it.
 #include "core/codec.h"
 
 #include <cstring>
 
 #include "core/attr_pair.h"
 #include "core/byte_io.h"
+#include "core/hmac_md5.h"
 #include "core/md5.h"
 #include "core/platform.h"
 #include "core/secure.h"
@@ -91,6 +100,7 @@ Encoded EncodePacket(RadPak* packet, int32_t identifier) {
   work[1] = packet->id;
   std::memcpy(work.data() + 4, packet->authenticator, 16);
   std::size_t total = kHeaderSize;
+  std::size_t signatureAt = 0;  // where the Message-Authenticator's value starts
   if (packet->attrs) {
     for (auto* node = packet->attrs->head(); node; node = node->next) {
       const AttrPair* pair = node->payload.get();
@@ -98,6 +108,15 @@ Encoded EncodePacket(RadPak* packet, int32_t identifier) {
           pair->code == kUserPassword
               ? HidePassword(pair, work.data() + total, packet->secret, packet->authenticator)
               : EncodeAttr(pair, work.data() + total);
+      if (n != 0 && pair->code == kMessageAuthenticator) {
+        if (signatureAt != 0 || n != 2 + kMessageAuthenticatorSize) {
+          LogPrint("This packet(type: %d, id: %d) has a malformed Message-Authenticator!",
+                   packet->code, packet->id);
+          SecureWipe(work.data(), work.size());
+          return result;
+        }
+        signatureAt = total + 2;
+      }
       total += n;
       if (total > kMaxDatagram) {
         LogPrint("This packet(type: %d, id: %d) is too long!", packet->code, packet->id);
@@ -110,9 +129,14 @@ Encoded EncodePacket(RadPak* packet, int32_t identifier) {
   }
   StoreBE16(work.data() + 2, static_cast<uint16_t>(total));
   const uint8_t code = packet->code;
+  if (code == kAccountingRequest) std::memset(work.data() + 4, 0, 16);
+  if (signatureAt != 0) {
+    std::memset(work.data() + signatureAt, 0, kMessageAuthenticatorSize);
+    HmacMd5(packet->secret.data(), packet->secret.size(), work.data(), total,
+            work.data() + signatureAt);
+  }
   if (code == kAccountingRequest || code == kAccessAccept || code == kAccessReject ||
       code == kAccountingResponse) {
-    if (code == kAccountingRequest) std::memset(work.data() + 4, 0, 16);
     DigestWithSecret(work.data(), total, packet->secret, packet->authenticator);
     std::memcpy(work.data() + 4, packet->authenticator, 16);
   }
@@ -163,9 +187,14 @@ int32_t DecodePacket(RadPak* packet, const uint8_t* datagram, std::size_t size,
   if (length <= kHeaderSize) return 0;
   ByteReader attrs;
   if (!reader.Take(length - kHeaderSize, &attrs)) return 1;
+  bool signatureSeen = false;
   while (attrs.remaining() > 0) {
     auto pair = std::make_unique<AttrPair>();
     if (!DecodeAttr(pair.get(), &attrs, dict)) return 1;
+    if (pair->code == kMessageAuthenticator) {
+      if (signatureSeen || pair->value.size() != kMessageAuthenticatorSize) return 1;
+      signatureSeen = true;
+    }
     AttachPair(packet, std::move(pair));
   }
   return 0;
@@ -191,6 +220,72 @@ bool ResponseAuthenticatorValid(const uint8_t* reply, std::size_t size,
   uint8_t expected[16];
   md5.Final(expected);
   return ConstantTimeEqual(expected, received, 16);
+}
+
+MessageAuthenticatorCheck CheckMessageAuthenticator(const uint8_t* datagram, std::size_t size,
+                                                    const uint8_t headerAuthenticator[16],
+                                                    const std::string& secret) {
+  ByteReader reader(datagram, size);
+  uint16_t length;
+  if (!reader.Skip(2) || !reader.ReadBE16(&length) || !reader.Skip(16))
+    return MessageAuthenticatorCheck::kMalformed;
+  if (length < kHeaderSize || length > size) return MessageAuthenticatorCheck::kMalformed;
+  ByteReader attrs;
+  if (!reader.Take(length - kHeaderSize, &attrs)) return MessageAuthenticatorCheck::kMalformed;
+  std::size_t valueAt = 0;
+  uint8_t received[kMessageAuthenticatorSize];
+  while (attrs.remaining() > 0) {
+    uint8_t type, len;
+    if (!attrs.ReadU8(&type) || !attrs.ReadU8(&len) || len < 2)
+      return MessageAuthenticatorCheck::kMalformed;
+    if (type == kMessageAuthenticator) {
+      if (valueAt != 0 || len != 2 + kMessageAuthenticatorSize)
+        return MessageAuthenticatorCheck::kMalformed;
+      valueAt = kHeaderSize + attrs.position();
+      if (!attrs.ReadBytes(received, sizeof received)) return MessageAuthenticatorCheck::kMalformed;
+    } else if (!attrs.Skip(len - 2u)) {
+      return MessageAuthenticatorCheck::kMalformed;
+    }
+  }
+  if (valueAt == 0) return MessageAuthenticatorCheck::kAbsent;
+  // The datagram as it was signed: the given authenticator, a zeroed value.
+  std::vector<uint8_t> copy(datagram, datagram + length);
+  std::memcpy(copy.data() + 4, headerAuthenticator, 16);
+  std::memset(copy.data() + valueAt, 0, kMessageAuthenticatorSize);
+  uint8_t expected[kMessageAuthenticatorSize];
+  HmacMd5(secret.data(), secret.size(), copy.data(), copy.size(), expected);
+  return ConstantTimeEqual(expected, received, sizeof expected) ? MessageAuthenticatorCheck::kValid
+                                                                : MessageAuthenticatorCheck::kBad;
+}
+
+ReplyCheck CheckReply(const uint8_t* reply, std::size_t size, const RadPak& request,
+                      bool requireMessageAuthenticator) {
+  ReplyCheck check;
+  ByteReader reader(reply, size);
+  uint8_t code, id;
+  uint16_t length;
+  if (!reader.ReadU8(&code) || !reader.ReadU8(&id) || !reader.ReadBE16(&length)) return check;
+  if (id != request.id) return check;
+  if (length < kHeaderSize || length > size) return check;
+  if (!ResponseAuthenticatorValid(reply, size, request.authenticator, request.secret)) return check;
+  check.length = length;
+  switch (CheckMessageAuthenticator(reply, size, request.authenticator, request.secret)) {
+    case MessageAuthenticatorCheck::kAbsent:
+      check.verdict = requireMessageAuthenticator ? ReplyVerdict::kMissingMessageAuthenticator
+                                                  : ReplyVerdict::kAnswer;
+      break;
+    case MessageAuthenticatorCheck::kValid:
+      check.verdict = ReplyVerdict::kAnswer;
+      check.messageAuthenticated = true;
+      break;
+    case MessageAuthenticatorCheck::kBad:
+      check.verdict = ReplyVerdict::kBadMessageAuthenticator;
+      break;
+    case MessageAuthenticatorCheck::kMalformed:
+      check.verdict = ReplyVerdict::kMalformed;
+      break;
+  }
+  return check;
 }
 
 }  // namespace radlink

@@ -34,4 +34,8 @@ int32_t Pak_AddAttr_at_vt(RadPak* packet, const char* name, const char* valueTex
   return Shielded(-1, [&] { return pi::AddByName(packet, name, valueText); });
 }
 
+int32_t Pak_AddAttr_MessageAuthenticator(RadPak* packet) {
+  return Shielded(-1, [&] { return pi::AddMessageAuthenticator(packet); });
+}
+
 }  // extern "C"

@@ -23,4 +23,10 @@ RadPak* Pak_Copypacket(const RadPak* packet) {
   return Shielded<RadPak*>(nullptr, [&] { return radlink::CopyRadPak(packet).release(); });
 }
 
+int32_t Pak_CheckReply(const uint8_t* reply, int32_t length, const RadPak* request,
+                       int32_t requireMessageAuthenticator) {
+  return Shielded(
+      -1, [&] { return pi::CheckReply(reply, length, request, requireMessageAuthenticator); });
+}
+
 }  // extern "C"

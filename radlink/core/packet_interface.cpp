@@ -129,6 +129,10 @@ int32_t AddByName(RadPak* packet, const char* name, const char* valueText) {
   return 0;
 }
 
+int32_t AddMessageAuthenticator(RadPak* packet) {
+  return PutMessageAuthenticatorFirst(packet, interfaceDictionary.get());
+}
+
 int32_t CreateRaw(RadPak* packet, uint8_t* buffer, int32_t* length, int32_t identifier) {
   if (packet == nullptr || buffer == nullptr || length == nullptr) return -1;
   const Encoded encoded = EncodePacket(packet, identifier);
@@ -151,6 +155,15 @@ RadPak* FromRaw(const uint8_t* datagram, const char* secret) {
   auto packet = NewRadPak(secret);
   if (DecodePacket(packet.get(), datagram, size, interfaceDictionary.get()) != 0) return nullptr;
   return packet.release();
+}
+
+int32_t CheckReply(const uint8_t* reply, int32_t length, const RadPak* request,
+                   int32_t requireMessageAuthenticator) {
+  if (reply == nullptr || request == nullptr || length < static_cast<int32_t>(kHeaderSize))
+    return -1;
+  const ReplyCheck check = radlink::CheckReply(reply, static_cast<std::size_t>(length), *request,
+                                               requireMessageAuthenticator != 0);
+  return check.verdict == ReplyVerdict::kAnswer ? 0 : 1;
 }
 
 }  // namespace packet_interface

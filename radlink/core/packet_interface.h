@@ -26,9 +26,12 @@ int32_t AddAddr(RadPak* packet, int32_t code, int32_t vendorId, int32_t vendorTy
 int32_t AddOctets(RadPak* packet, int32_t code, int32_t vendorId, int32_t vendorType,
                   const uint8_t* octets, int32_t length);
 int32_t AddByName(RadPak* packet, const char* name, const char* valueText);
+int32_t AddMessageAuthenticator(RadPak* packet);
 
 int32_t CreateRaw(RadPak* packet, uint8_t* buffer, int32_t* length, int32_t identifier);
 RadPak* FromRaw(const uint8_t* datagram, const char* secret);
+int32_t CheckReply(const uint8_t* reply, int32_t length, const RadPak* request,
+                   int32_t requireMessageAuthenticator);
 
 }  // namespace packet_interface
 }  // namespace radlink

@@ -15,6 +15,8 @@ namespace radlink {
 
 constexpr int32_t kVendorSpecific = 26;
 constexpr int32_t kUserPassword = 2;
+constexpr int32_t kMessageAuthenticator = 80;
+constexpr std::size_t kMessageAuthenticatorSize = 16;  // its value; 18 octets on the wire
 constexpr std::size_t kMaxValueLength = 253;
 
 struct AttrPair {

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "core/dictionary.h"
 #include "core/rad_pak.h"
@@ -26,10 +28,15 @@ struct RadiusHandle {
   std::unique_ptr<radlink::ServerConfig> primary;
   std::unique_ptr<radlink::ServerConfig> backup;
   std::unique_ptr<radlink::ResponseSummary> lastResult;
-  std::mutex lock;  // guards primary, backup, identifier, failCount, the switch times
+  std::mutex lock;  // guards primary, backup, identifier, failCount, the switch times,
+                    // signingServers
   int32_t failCount = 0;
   int32_t lastSwitchTime = 0;
   int32_t switchHoldSeconds = 0;
+  // Servers (address text, port) that answered an Access-Request with a
+  // valid Message-Authenticator; REQUIRE-MESSAGE-AUTHENTICATOR auto then
+  // requires one in their answers.
+  std::set<std::pair<std::string, int32_t>> signingServers;
   std::unique_ptr<RadPak> requestPacket;
   std::unique_ptr<RadPak> responsePacket;
   const radlink::Dictionary* dictionary = nullptr;

@@ -200,6 +200,18 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
     return -1;
   }
 
+  // The destination is known now: auto requires a Message-Authenticator from
+  // a server that has sent one before.
+  const std::pair<std::string, int32_t> destination(settings->serverIp, settings->requestPort);
+  const bool learnSigning =
+      settings->requireMessageAuthenticator == RequireMessageAuthenticator::kAuto &&
+      settings->type == kAccessRequest;
+  if (learnSigning) {
+    std::lock_guard<std::mutex> guard(handle->lock);
+    if (handle->signingServers.count(destination) != 0)
+      settings->requireMessageAuthenticator = RequireMessageAuthenticator::kYes;
+  }
+
   std::unique_ptr<RadiusHandle> made = CreateRadiusHandle(std::move(settings), nullptr, nullptr);
   if (!made) {
     ctx.Report("initial Radius handle error !!!\nnot send!!!!");
@@ -273,18 +285,26 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
     return -1;
   }
 
+  // Current servers expect the Message-Authenticator first.
+  if (server.type == kAccessRequest && server.sendMessageAuthenticator)
+    PutMessageAuthenticatorFirst(work->requestPacket.get(), work->dictionary);
+
   uint32_t summary[2] = {0, 0};
-  if (ExchangeRequest(work, summary) != 0) {
+  ExchangeNotes notes;
+  if (ExchangeRequest(work, summary, &notes) != 0) {
     {
       std::lock_guard<std::mutex> guard(handle->lock);
       ++handle->failCount;
     }
+    if (notes.missingDropped > 0) ctx.Report("reply dropped: missing Message-Authenticator\n");
+    if (notes.badDropped > 0) ctx.Report("reply dropped: bad Message-Authenticator\n");
     ctx.Report("send or recieve error, end...\n");
     return -1;
   }
   {
     std::lock_guard<std::mutex> guard(handle->lock);
     if (handle->failCount > 0) --handle->failCount;
+    if (learnSigning && notes.messageAuthenticated) handle->signingServers.insert(destination);
   }
 
   const int32_t code = static_cast<int32_t>(summary[0]);

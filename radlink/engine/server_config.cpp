@@ -6,8 +6,10 @@
 // separator is not looked at. Keys ignore letter case; unknown keys are
 // ignored. Fewer than three words, a word longer than 511 characters, a
 // SERVER-IP longer than 15 characters, an AUTH-PORT or ACCT-PORT outside
-// 0..65535 (0: no port), a TIMES above kMaxTimes or a SENDtimes above
-// kMaxSendTimes make the section malformed.
+// 0..65535 (0: no port), a TIMES above kMaxTimes, a SENDtimes above
+// kMaxSendTimes, a MESSAGE-AUTHENTICATOR other than yes/no, or a
+// REQUIRE-MESSAGE-AUTHENTICATOR other than yes/no/auto (letter case
+// ignored) make the section malformed.
 #include "engine/server_config.h"
 
 #include <cstdint>
@@ -91,6 +93,24 @@ LineOutcome ApplySetting(ServerConfig* config, std::string_view key, std::string
       return LineOutcome::kMalformed;
   } else if (EqualsIgnoreCase(key, "FAIL_TIMES_TO_CHANGE_SERVER")) {
     config->failTimesToChangeServer = ParseDecimal(value);
+  } else if (EqualsIgnoreCase(key, "MESSAGE-AUTHENTICATOR")) {
+    if (EqualsIgnoreCase(value, "yes")) {
+      config->sendMessageAuthenticator = true;
+    } else if (EqualsIgnoreCase(value, "no")) {
+      config->sendMessageAuthenticator = false;
+    } else {
+      return LineOutcome::kMalformed;
+    }
+  } else if (EqualsIgnoreCase(key, "REQUIRE-MESSAGE-AUTHENTICATOR")) {
+    if (EqualsIgnoreCase(value, "yes")) {
+      config->requireMessageAuthenticator = RequireMessageAuthenticator::kYes;
+    } else if (EqualsIgnoreCase(value, "no")) {
+      config->requireMessageAuthenticator = RequireMessageAuthenticator::kNo;
+    } else if (EqualsIgnoreCase(value, "auto")) {
+      config->requireMessageAuthenticator = RequireMessageAuthenticator::kAuto;
+    } else {
+      return LineOutcome::kMalformed;
+    }
   }
   return LineOutcome::kOk;
 }

@@ -16,6 +16,11 @@ constexpr int32_t kMaxPort = 65535;
 constexpr int32_t kMaxTimes = 100;
 constexpr int32_t kMaxSendTimes = 10;
 
+// REQUIRE-MESSAGE-AUTHENTICATOR: whether an Access-Request's answer must
+// carry a Message-Authenticator. kAuto requires it from a server once that
+// server has sent a valid one (remembered per handle).
+enum class RequireMessageAuthenticator { kNo, kYes, kAuto };
+
 struct ServerConfig {
   static constexpr std::size_t kMaxServerIp = 15;
 
@@ -31,6 +36,8 @@ struct ServerConfig {
   int32_t type = 0;
   uint8_t identifier = 0;
   int32_t sendTimes = 1;
+  bool sendMessageAuthenticator = true;  // MESSAGE-AUTHENTICATOR
+  RequireMessageAuthenticator requireMessageAuthenticator = RequireMessageAuthenticator::kAuto;
 
   ServerConfig() = default;
   // Copies every member; the destructor wipes the secret of each copy.

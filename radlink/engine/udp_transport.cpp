@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/attr_pair.h"
 #include "core/byte_io.h"
 #include "core/codec.h"
 #include "core/secure.h"
@@ -14,6 +15,8 @@
 namespace radlink {
 
 namespace {
+
+constexpr uint8_t kAccessRequestCode = 1;
 
 enum class Direction { kWrite, kRead };
 
@@ -117,20 +120,37 @@ long ReceiveDatagram(platform::Socket socket, Endpoint* from, uint8_t* buffer, s
 
 namespace {
 
-// The answer checks: sender, identifier, length and Response Authenticator.
-// The Length it carries, or 0 when the datagram is not the answer.
+// The answer checks: sender, identifier, length, Response Authenticator and
+// Message-Authenticator. The Length it carries, or 0 when the datagram is not
+// the answer (a malformed but authentic answer is taken: decoding refuses it).
 std::size_t AcceptedLength(const uint8_t* datagram, std::size_t received, const Endpoint& from,
-                           const Endpoint& to, const RadPak& request) {
-  if (from.address != to.address || from.port != to.port) return 0;
-  ByteReader reader(datagram, received);
-  uint8_t code, id;
-  uint16_t length;
-  if (!reader.ReadU8(&code) || !reader.ReadU8(&id) || !reader.ReadBE16(&length)) return 0;
-  if (id != request.id) return 0;
-  if (length < kHeaderSize || length > received) return 0;
-  if (!ResponseAuthenticatorValid(datagram, received, request.authenticator, request.secret))
+                           const Endpoint& to, const RadPak& request, bool requireSigned,
+                           ExchangeNotes* notes) {
+  if (from.address != to.address || from.port != to.port) {
+    LogPrint("Drop a datagram that does not answer the request!\n");
     return 0;
-  return length;
+  }
+  const ReplyCheck check = CheckReply(datagram, received, request, requireSigned);
+  switch (check.verdict) {
+    case ReplyVerdict::kAnswer:
+      notes->messageAuthenticated = check.messageAuthenticated;
+      return check.length;
+    case ReplyVerdict::kMalformed:
+      LogPrint("The answer is malformed!\n");
+      return check.length;
+    case ReplyVerdict::kNotAnswer:
+      LogPrint("Drop a datagram that does not answer the request!\n");
+      return 0;
+    case ReplyVerdict::kMissingMessageAuthenticator:
+      ++notes->missingDropped;
+      LogPrint("Drop a reply: missing Message-Authenticator!\n");
+      return 0;
+    case ReplyVerdict::kBadMessageAuthenticator:
+      ++notes->badDropped;
+      LogPrint("Drop a reply: bad Message-Authenticator!\n");
+      return 0;
+  }
+  return 0;
 }
 
 // Owns the exchange's socket; closes it on every path.
@@ -153,10 +173,16 @@ class ScopedSocket {
 
 }  // namespace
 
-int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2]) {
+int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2], ExchangeNotes* notes) {
   if (handle == nullptr || !handle->primary || !handle->requestPacket) return RC_PARAMETER_ERR;
   const ServerConfig& server = *handle->primary;
   RadPak& request = *handle->requestPacket;
+  ExchangeNotes ignored;
+  if (notes == nullptr) notes = &ignored;
+  *notes = ExchangeNotes();
+  const bool requireSigned =
+      request.code == kAccessRequestCode &&
+      server.requireMessageAuthenticator == RequireMessageAuthenticator::kYes;
 
   Encoded encoded = EncodePacket(&request, server.identifier);
   if (encoded.status != EncodeStatus::kOk) return RC_ENCODE_ERR;
@@ -189,9 +215,9 @@ int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2]) {
         const Received got = ReceiveUntil(socket.get(), &from, answer, sizeof answer, deadline, &n);
         if (got == Received::kNothing) break;
         if (got == Received::kJunk) continue;
-        answerLength = AcceptedLength(answer, static_cast<std::size_t>(n), from, to, request);
+        answerLength = AcceptedLength(answer, static_cast<std::size_t>(n), from, to, request,
+                                      requireSigned, notes);
         if (answerLength != 0) break;
-        LogPrint("Drop a datagram that does not answer the request!\n");
       }
     }
     ++attempt;
@@ -205,6 +231,9 @@ int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2]) {
   auto response = std::make_unique<RadPak>();
   if (DecodePacket(response.get(), answer, answerLength, handle->dictionary) != 0)
     return RC_DECODE_ERR;
+  // A verified Message-Authenticator has done its job: the caller sees the
+  // answer's own attributes, counted and rendered as before.
+  RemoveMessageAuthenticators(response.get());
   auto result = std::make_unique<ResponseSummary>();
   result->code = response->code;
   result->attributeCount = static_cast<uint32_t>(response->AttrCount());

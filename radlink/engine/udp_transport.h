@@ -18,8 +18,18 @@ struct Endpoint {
   uint16_t port = 0;     // host byte order
 };
 
-// summary receives code and attribute count on success only (may be null).
-int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2]);
+// What an exchange learned about Message-Authenticators in replies.
+struct ExchangeNotes {
+  bool messageAuthenticated = false;  // the accepted answer carried a valid one
+  int32_t missingDropped = 0;         // authentic replies dropped for lack of one
+  int32_t badDropped = 0;             // replies dropped because theirs was wrong
+};
+
+// summary receives code and attribute count on success only (may be null);
+// notes (may be null) what the exchange saw of Message-Authenticators. An
+// Access-Request's answer must carry a Message-Authenticator when the
+// handle's primary requires it (kYes).
+int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2], ExchangeNotes* notes = nullptr);
 
 using Clock = std::chrono::steady_clock;
 using Deadline = Clock::time_point;

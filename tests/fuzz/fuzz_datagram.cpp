@@ -12,13 +12,21 @@
 // layouts are kept by the pairs), names answer as not in the dictionary.
 //
 // Round trip: every attribute that encoding writes as it was received (not
-// User-Password, which is hidden again; not an empty value or type 255, which
-// encoding leaves out) comes back in order and octet for octet, under the same
-// code and identifier.
+// User-Password, which is hidden again; not a Message-Authenticator, which is
+// computed again; not an empty value or type 255, which encoding leaves out)
+// comes back in order and octet for octet, under the same code and
+// identifier.
+//
+// Message-Authenticator (type 80): more than one, or one that is not 18
+// octets, makes the datagram malformed for the decoder and for the reply
+// check's own walk over the attributes, which must agree. A re-encoded packet
+// that holds one carries a valid one, and a re-encoded reply passes the
+// reply check against the packet it was copied from.
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "core/codec.h"
 #include "radlink_fuzz_support.h"
 
 namespace {
@@ -26,6 +34,7 @@ namespace {
 constexpr std::size_t kHeaderSize = 20;
 constexpr std::size_t kMaxReceived = 4096;
 constexpr uint8_t kUserPassword = 2;
+constexpr uint8_t kMessageAuthenticator = 80;
 
 // Standard attributes of every type and vendors of each layout: one-octet
 // vendor types with a length octet, four-octet types, and a layout without a
@@ -70,25 +79,38 @@ struct WireAttr {
 };
 
 // The attributes within a datagram's Length, as the wire grammar reads them;
-// false when one is malformed.
+// false when one is malformed (a second Message-Authenticator, or one that is
+// not 18 octets, included).
 bool WireAttrs(const uint8_t* datagram, std::size_t length, std::vector<WireAttr>* out) {
   out->clear();
   std::size_t at = kHeaderSize;
+  bool signature = false;
   while (at < length) {
     if (length - at < 2) return false;
     const uint8_t len = datagram[at + 1];
     if (len < 2 || len > length - at) return false;
+    if (datagram[at] == kMessageAuthenticator) {
+      if (signature || len != 18) return false;
+      signature = true;
+    }
     out->push_back({datagram[at], std::vector<uint8_t>(datagram + at + 2, datagram + at + len)});
     at += len;
   }
   return true;
 }
 
+bool HasSignature(const std::vector<WireAttr>& attrs) {
+  for (const WireAttr& attr : attrs)
+    if (attr.type == kMessageAuthenticator) return true;
+  return false;
+}
+
 // The attributes encoding writes unchanged.
 std::vector<WireAttr> Unchanged(std::vector<WireAttr> attrs) {
   std::vector<WireAttr> kept;
   for (auto& attr : attrs)
-    if (attr.type != kUserPassword && attr.type != 255 && !attr.value.empty())
+    if (attr.type != kUserPassword && attr.type != kMessageAuthenticator && attr.type != 255 &&
+        !attr.value.empty())
       kept.push_back(std::move(attr));
   return kept;
 }
@@ -113,6 +135,24 @@ void CheckEncodedCopy(const RadPak* received, const std::vector<uint8_t>& datagr
     FUZZ_CHECK(WireAttrs(datagram.data(), length, &before));
     FUZZ_CHECK(WireAttrs(out.data(), size, &after));
     FUZZ_CHECK(Unchanged(before) == Unchanged(after));
+    FUZZ_CHECK(HasSignature(before) == HasSignature(after));
+
+    // The Message-Authenticator verifies with the authenticator field it was
+    // taken with: zeros for an Accounting-Request, the received one (the
+    // "request's") for replies, the datagram's own for every other code.
+    const uint8_t code = out[0];
+    const bool reply = code == 2 || code == 3 || code == 5;
+    uint8_t field[16] = {};
+    if (code != 4) std::memcpy(field, reply ? datagram.data() + 4 : out.data() + 4, 16);
+    const radlink::MessageAuthenticatorCheck check =
+        radlink::CheckMessageAuthenticator(out.data(), size, field, Pak_GetSecret(copy));
+    FUZZ_CHECK(check == (HasSignature(after) ? radlink::MessageAuthenticatorCheck::kValid
+                                             : radlink::MessageAuthenticatorCheck::kAbsent));
+    if (reply) {
+      const auto n = static_cast<int32_t>(size);
+      FUZZ_CHECK(Pak_CheckReply(out.data(), n, received, 0) == 0);
+      FUZZ_CHECK(Pak_CheckReply(out.data(), n, received, 1) == (HasSignature(after) ? 0 : 1));
+    }
 
     // What the library wrote, it reads back.
     out.resize(size);
@@ -160,6 +200,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       length <= kMaxReceived &&
       WireAttrs(datagram.data(), length < kHeaderSize ? kHeaderSize : length, &wire);
   FUZZ_CHECK((packet != nullptr) == wellFormed);
+  // The reply check walks the attributes on its own and agrees.
+  if (length >= kHeaderSize && length <= kMaxReceived) {
+    const uint8_t zeros[16] = {};
+    const radlink::MessageAuthenticatorCheck check =
+        radlink::CheckMessageAuthenticator(datagram.data(), length, zeros, "s3cret");
+    FUZZ_CHECK((check == radlink::MessageAuthenticatorCheck::kMalformed) == !wellFormed);
+    FUZZ_CHECK((check == radlink::MessageAuthenticatorCheck::kAbsent) ==
+               (wellFormed && !HasSignature(wire)));
+  }
   if (packet == nullptr) return 0;
 
   FUZZ_CHECK(Pak_GetType(packet) == datagram[0] && Pak_GetId(packet) == datagram[1]);

@@ -1,7 +1,7 @@
 # Real RADIUS peers for tests: a private FreeRADIUS server on 127.0.0.1.
 #
 #   include(${PROJECT_SOURCE_DIR}/tests/peers/peers.cmake)
-#   kit_radius_fixture(NAME AUTH_PORT SECRET [ENV_PREFIX prefix])
+#   kit_radius_fixture(NAME AUTH_PORT SECRET [ENV_PREFIX prefix] [STRICT])
 #   kit_radius_attach(FIXTURES name... [TESTS test...] [GTEST target...])
 #
 # kit_radius_fixture adds two CTest tests that run radius-server.sh with bash
@@ -11,7 +11,9 @@
 #                  ${CMAKE_CURRENT_BINARY_DIR}/${NAME} and starts the server
 #                  (authentication on AUTH_PORT, accounting on AUTH_PORT+1)
 #   ${NAME}_stop   FIXTURES_CLEANUP ${NAME}: stops it (also after failures)
-# Give every fixture of the build its own port pair.
+# Give every fixture of the build its own port pair. STRICT starts the server
+# in radius-server.sh's strict mode: every Access-Request must carry a
+# Message-Authenticator (others are dropped) and every reply carries one.
 #
 # Users of the server (freeradius/users): alice/alicepw is accepted with
 # Reply-Message "Hello alice", Session-Timeout 3600, Framed-IP-Address
@@ -60,7 +62,7 @@ if(NOT KIT_BASH)
 endif()
 
 function(kit_radius_fixture name auth_port secret)
-  cmake_parse_arguments(ARG "" "ENV_PREFIX" "" ${ARGN})
+  cmake_parse_arguments(ARG "STRICT" "ENV_PREFIX" "" ${ARGN})
   if(NOT auth_port MATCHES "^[0-9]+$" OR auth_port LESS 1024 OR auth_port GREATER 65534)
     message(FATAL_ERROR "kit_radius_fixture(${name}): AUTH_PORT must be 1024..65534")
   endif()
@@ -75,7 +77,12 @@ function(kit_radius_fixture name auth_port secret)
   set(workdir "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(script "${KIT_PEERS_DIR}/radius-server.sh")
 
-  add_test(NAME ${name}_start COMMAND ${KIT_BASH} ${script} start ${workdir} ${auth_port} ${secret})
+  set(mode)
+  if(ARG_STRICT)
+    set(mode strict)
+  endif()
+  add_test(NAME ${name}_start
+           COMMAND ${KIT_BASH} ${script} start ${workdir} ${auth_port} ${secret} ${mode})
   add_test(NAME ${name}_stop COMMAND ${KIT_BASH} ${script} stop ${workdir})
   set_tests_properties(${name}_start PROPERTIES FIXTURES_SETUP ${name} TIMEOUT 30 LABELS peers)
   set_tests_properties(${name}_stop PROPERTIES FIXTURES_CLEANUP ${name} TIMEOUT 30 LABELS peers)

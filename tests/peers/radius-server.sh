@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A private FreeRADIUS server on 127.0.0.1 for the tests.
 #
-#   radius-server.sh start WORKDIR AUTH_PORT SECRET
+#   radius-server.sh start WORKDIR AUTH_PORT SECRET [strict]
 #   radius-server.sh stop WORKDIR
 #
 # start writes a self-contained configuration into WORKDIR from the templates
@@ -11,7 +11,11 @@
 # WORKDIR/radiusd.log, waits until it is ready and records its process id in
 # WORKDIR/radiusd.pid. A server still running from an earlier start in the
 # same WORKDIR is stopped first. stop ends the server of WORKDIR and waits
-# for it. Both exit 0 on success; a failure prints the end of the log.
+# for it. "strict" makes the client entry require a Message-Authenticator in
+# every Access-Request (require_message_authenticator = yes; others are
+# dropped) and makes the server sign every reply with one; without it the
+# server neither requires nor adds one (Debian's 3.2.1 adds none by itself).
+# Both exit 0 on success; a failure prints the end of the log.
 #
 # The system's own FreeRADIUS service and /etc/freeradius are never used.
 #
@@ -30,7 +34,7 @@ server_bin="${RADIUS_FIXTURE_SERVER:-/usr/sbin/freeradius}"
 die() { echo "radius-server.sh: $*" >&2; exit 1; }
 
 usage() {
-  echo "usage: $0 start WORKDIR AUTH_PORT SECRET | stop WORKDIR" >&2
+  echo "usage: $0 start WORKDIR AUTH_PORT SECRET [strict] | stop WORKDIR" >&2
   exit 2
 }
 
@@ -100,8 +104,12 @@ render() { # template destination KEY=VALUE...
 }
 
 do_start() {
-  [ $# -eq 3 ] || usage
-  local workdir="$1" port="$2" secret="$3"
+  [ $# -eq 3 ] || { [ $# -eq 4 ] && [ "$4" = strict ]; } || usage
+  local workdir="$1" port="$2" secret="$3" require_ma=no sign_reply=""
+  if [ $# -eq 4 ]; then
+    require_ma=yes
+    sign_reply="update reply { &Message-Authenticator := 0x00 }"
+  fi
   [[ "$port" =~ ^[0-9]+$ ]] && ((port >= 1024 && port <= 65534)) \
     || die "AUTH_PORT must be a number from 1024 to 65534 (got '$port')"
   [ -n "$secret" ] || die "SECRET must not be empty"
@@ -123,6 +131,7 @@ do_start() {
   quoted="${quoted//\"/\\\"}"
   render "$templates/radiusd.conf" "$workdir/radiusd.conf" \
     "CONFDIR=$workdir" "AUTH_PORT=$port" "ACCT_PORT=$((port + 1))" "SECRET=$quoted" \
+    "REQUIRE_MA=$require_ma" "SIGN_REPLY=$sign_reply" \
     || die "cannot write $workdir/radiusd.conf"
   cp "$templates/users" "$workdir/users" || die "cannot write $workdir/users"
   chmod 0600 "$workdir/radiusd.conf"

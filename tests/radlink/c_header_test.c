@@ -37,6 +37,14 @@ int main(void) {
   CHECK(back != NULL);
   CHECK(Pak_GetAttr_Int(back, 5, 0, 0, 0, &port) == 0 && port == 77);
   Pak_FreeRadPak(back);
+  /* A Message-Authenticator goes first; the request is no answer to itself. */
+  Pak_SetType(packet, 1);
+  CHECK(Pak_AddAttr_MessageAuthenticator(packet) == 0);
+  CHECK(Pak_CreateRawPak_Buffer(packet, datagram, &length, 13) == 0);
+  CHECK(length == 20 + 18 + 8 + 6);
+  CHECK(datagram[20] == 80 && datagram[21] == 18);
+  CHECK(Pak_CheckReply(datagram, length, packet, 0) == 1);
+  CHECK(Pak_CheckReply(NULL, length, packet, 0) == -1);
   Pak_FreeRadPak(packet);
   CHECK(Packinterface_end() == 0);
   if (failures == 0) printf("C header test passed\n");

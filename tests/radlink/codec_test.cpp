@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hmac_md5.h"
 #include "core/md5.h"
 #include "radlink.h"
 
@@ -312,6 +313,220 @@ TEST_F(Codec, CopiesAreDeep) {
   Pak_FreeRadPak(empty);
   Pak_FreeRadPak(emptyCopy);
   Pak_FreeRadPak(copy);
+}
+
+// The RFC 2865 Access-Accept with a Message-Authenticator first, computed
+// with Python's hmac and hashlib: HMAC-MD5 over the reply with the request's
+// authenticator in the header and the value zeroed, then the Response
+// Authenticator over the reply that carries it.
+const char* kRfcAcceptSigned =
+    "02"
+    "00"
+    "0038"                              // [0:4)   code 2, id 0, length 56
+    "c13e8f5e21426df8a8fffcc5569ce9fc"  // [4:20)  Response Authenticator
+    "5012"
+    "04121386280130d5ef8ed8072ba8058d"  // [20:38) Message-Authenticator
+    "0606"
+    "00000001"  // [38:44) Service-Type Login-User
+    "0f06"
+    "00000000"  // [44:50) Login-Service Telnet
+    "0e06"
+    "c0a80103";  // [50:56) Login-IP-Host 192.168.1.3
+
+TEST_F(Codec, MessageAuthenticatorOfAReplyMatchesAnIndependentComputation) {
+  const Bytes request = FromHex(kRfcRequest);
+  RadPak* p = Pak_FromRawPak(request.data(), "xyzzy5461");
+  ASSERT_NE(p, nullptr);
+  RadPak* reply = Pak_Copypacket(p);
+  Pak_EmptyRadPakAttrList(reply);
+  Pak_SetType(reply, 2);
+  ASSERT_EQ(Pak_AddAttr_at_vt(reply, "Service-Type", "Login-User"), 0);
+  ASSERT_EQ(Pak_AddAttr_at_vt(reply, "Login-Service", "Telnet"), 0);
+  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(reply), 0);  // goes first
+  ASSERT_EQ(Pak_AddAttr_at_vt(reply, "Login-IP-Host", "192.168.1.3"), 0);
+  const Bytes signedAccept = Encode(reply, 0);
+  EXPECT_EQ(signedAccept, FromHex(kRfcAcceptSigned));
+  EXPECT_EQ(Pak_CheckReply(signedAccept.data(), static_cast<int32_t>(signedAccept.size()), p, 1),
+            0);
+  const Bytes plainAccept = FromHex(kRfcAccept);
+  EXPECT_EQ(Pak_CheckReply(plainAccept.data(), static_cast<int32_t>(plainAccept.size()), p, 0), 0);
+  EXPECT_EQ(Pak_CheckReply(plainAccept.data(), static_cast<int32_t>(plainAccept.size()), p, 1), 1);
+  Pak_FreeRadPak(reply);
+  Pak_FreeRadPak(p);
+}
+
+TEST_F(Codec, MessageAuthenticatorIsPutFirstOnceAndComputedPerKind) {
+  EXPECT_EQ(Pak_AddAttr_MessageAuthenticator(nullptr), -1);
+  RadPak* p = Pak_MallocRadPak("ma-secret");
+  Pak_SetType(p, 1);
+  ASSERT_EQ(Pak_AddAttr_text(p, 1, 0, 0, "alice"), 0);
+  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(p), 0);
+  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(p), 0);  // replaces, never two
+  ASSERT_EQ(Pak_GetPacketAttrCount(p), 2);
+  uint32_t code, vendorId, vendorType, type, length;
+  uint8_t octets[RADLINK_ATTR_BUFFER];
+  ASSERT_EQ(Pak_GetAttr_ByIndex(p, 0, &code, &vendorId, &vendorType, &type, octets, &length), 0);
+  EXPECT_EQ(code, 80u);
+  EXPECT_EQ(Bytes(octets, octets + length), Bytes(16, 0));
+
+  // Access-Request: the HMAC covers the fresh Request Authenticator.
+  const Bytes a = Encode(p, 7), b = Encode(p, 7);
+  ASSERT_EQ(a.size(), 20u + 18 + 7);
+  EXPECT_EQ(a[20], 80);
+  EXPECT_EQ(a[21], 18);
+  EXPECT_NE(Bytes(a.begin() + 22, a.begin() + 38), Bytes(b.begin() + 22, b.begin() + 38));
+  Bytes zeroed = a;
+  std::fill(zeroed.begin() + 22, zeroed.begin() + 38, 0);
+  uint8_t mac[16];
+  radlink::HmacMd5("ma-secret", 9, zeroed.data(), zeroed.size(), mac);
+  EXPECT_EQ(Bytes(a.begin() + 22, a.begin() + 38), Bytes(mac, mac + 16));
+  RadPak* back = Pak_FromRawPak(a.data(), "ma-secret");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Pak_GetPacketAttrCount(back), 2);
+  Pak_FreeRadPak(back);
+
+  // Accounting-Request: HMAC with a zero authenticator field, then the
+  // Accounting authenticator over the signed datagram. Decoding and
+  // encoding again gives the same octets.
+  Pak_SetType(p, 4);
+  const Bytes acct = Encode(p, 8);
+  Bytes unsigned_ = acct;
+  std::fill(unsigned_.begin() + 4, unsigned_.begin() + 20, 0);
+  std::fill(unsigned_.begin() + 22, unsigned_.begin() + 38, 0);
+  radlink::HmacMd5("ma-secret", 9, unsigned_.data(), unsigned_.size(), mac);
+  EXPECT_EQ(Bytes(acct.begin() + 22, acct.begin() + 38), Bytes(mac, mac + 16));
+  Bytes signedZero = acct;
+  std::fill(signedZero.begin() + 4, signedZero.begin() + 20, 0);
+  signedZero.insert(signedZero.end(), {'m', 'a', '-', 's', 'e', 'c', 'r', 'e', 't'});
+  uint8_t digest[16];
+  radlink::Md5::Digest(signedZero.data(), signedZero.size(), digest);
+  EXPECT_EQ(Bytes(acct.begin() + 4, acct.begin() + 20), Bytes(digest, digest + 16));
+  back = Pak_FromRawPak(acct.data(), "ma-secret");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Encode(back, 0), acct);
+  Pak_FreeRadPak(back);
+  Pak_FreeRadPak(p);
+}
+
+TEST_F(Codec, MalformedMessageAuthenticatorsAreRefused) {
+  // Decoding: two of them, or one that is not 18 octets long.
+  const char* malformed[] = {
+      "0b01000000000000000000000000000000000000"
+      "5002",  // [20:22) no value
+      "0b01000000000000000000000000000000000000"
+      "5011000000000000000000000000000000",  // [20:37) 15 octets
+      "0b01000000000000000000000000000000000000"
+      "501200000000000000000000000000000000"
+      "501200000000000000000000000000000000",  // [20:38) [38:56) two
+  };
+  for (const char* hex : malformed) {
+    Bytes d = FromHex(hex);
+    d[3] = static_cast<uint8_t>(d.size());
+    EXPECT_EQ(Pak_FromRawPak(d.data(), "s"), nullptr) << hex;
+  }
+  const Bytes one = FromHex(
+      "0b01002600000000000000000000000000000000"
+      "501200000000000000000000000000000000");
+  RadPak* ok = Pak_FromRawPak(one.data(), "s");
+  EXPECT_NE(ok, nullptr);
+  Pak_FreeRadPak(ok);
+
+  // Encoding: type 80 added as octets is computed when it has 16 octets and
+  // refused when it has another size or comes twice.
+  const uint8_t sixteen[16] = {1, 2, 3};
+  RadPak* p = Pak_MallocRadPak("s");
+  Pak_SetType(p, 4);
+  ASSERT_EQ(Pak_AddAttr_text(p, 1, 0, 0, "alice"), 0);
+  ASSERT_EQ(Pak_AddAttr_Octets(p, 80, 0, 0, sixteen, 16), 0);
+  const Bytes d = Encode(p, 1);
+  ASSERT_EQ(d.size(), 20u + 7 + 18);
+  EXPECT_NE(Bytes(d.begin() + 29, d.end()), Bytes(sixteen, sixteen + 16));
+  ASSERT_EQ(Pak_AddAttr_Octets(p, 80, 0, 0, sixteen, 16), 0);
+  int32_t result = 0;
+  CaptureStderr();
+  Encode(p, 1, &result);
+  EXPECT_EQ(GetCapturedStderr(),
+            "This packet(type: 4, id: 1) has a malformed Message-Authenticator!");
+  EXPECT_EQ(result, 1);
+  Pak_DelAttr_ByIndex(p, 2);
+  Pak_DelAttr_ByIndex(p, 1);
+  ASSERT_EQ(Pak_AddAttr_Octets(p, 80, 0, 0, sixteen, 15), 0);
+  CaptureStderr();
+  Encode(p, 1, &result);
+  GetCapturedStderr();
+  EXPECT_EQ(result, 1);
+  Pak_FreeRadPak(p);
+}
+
+// A reply to request built here: Message-Authenticator first when signed
+// (its value from mac, or computed), then attrs, Response Authenticator last.
+Bytes ReplyTo(const Bytes& request, const std::string& secret, bool withSignature,
+              const Bytes& attrs, bool spoilSignature = false) {
+  Bytes reply = {2, request[1], 0, 0};
+  reply.insert(reply.end(), request.begin() + 4, request.begin() + 20);
+  if (withSignature) {
+    reply.push_back(80);
+    reply.push_back(18);
+    reply.insert(reply.end(), 16, 0);
+  }
+  reply.insert(reply.end(), attrs.begin(), attrs.end());
+  reply[3] = static_cast<uint8_t>(reply.size());
+  if (withSignature) {
+    radlink::HmacMd5(secret.data(), secret.size(), reply.data(), reply.size(), &reply[22]);
+    if (spoilSignature) reply[30] ^= 1;
+  }
+  radlink::Md5 md5;
+  md5.Update(reply.data(), reply.size());
+  md5.Update(secret.data(), secret.size());
+  md5.Final(&reply[4]);
+  return reply;
+}
+
+TEST_F(Codec, CheckReplyAgainstTheRequestAsSent) {
+  RadPak* p = Pak_MallocRadPak("check-secret");
+  Pak_SetType(p, 1);
+  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(p), 0);
+  ASSERT_EQ(Pak_AddAttr_text(p, 1, 0, 0, "alice"), 0);
+  const Bytes request = Encode(p, 33);
+  ASSERT_FALSE(request.empty());
+  const Bytes message = {18, 4, 'o', 'k'};
+  const Bytes signedReply = ReplyTo(request, "check-secret", true, message);
+  const Bytes plain = ReplyTo(request, "check-secret", false, message);
+  const Bytes spoiled = ReplyTo(request, "check-secret", true, message, true);
+  const Bytes forged = ReplyTo(request, "other-secret", true, message);
+  Bytes twice = message;
+  twice.insert(twice.begin(), {80, 18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const Bytes two = ReplyTo(request, "check-secret", true, twice);
+  Bytes otherId = signedReply;
+  otherId[1] = 34;
+  const struct {
+    const char* what;
+    const Bytes& reply;
+    int32_t require;
+    int32_t expected;
+  } cases[] = {
+      {"signed", signedReply, 0, 0},
+      {"signed, required", signedReply, 1, 0},
+      {"unsigned", plain, 0, 0},
+      {"unsigned, required", plain, 1, 1},
+      {"wrong Message-Authenticator", spoiled, 0, 1},
+      {"another secret", forged, 0, 1},
+      {"two Message-Authenticators", two, 0, 1},
+      {"another identifier", otherId, 0, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Pak_CheckReply(c.reply.data(), static_cast<int32_t>(c.reply.size()), p, c.require),
+              c.expected)
+        << c.what;
+  }
+  EXPECT_EQ(Pak_CheckReply(nullptr, 40, p, 0), -1);
+  EXPECT_EQ(Pak_CheckReply(signedReply.data(), 19, p, 0), -1);
+  EXPECT_EQ(
+      Pak_CheckReply(signedReply.data(), static_cast<int32_t>(signedReply.size()), nullptr, 0), -1);
+  // Fewer octets than the Length field says: not an answer.
+  EXPECT_EQ(Pak_CheckReply(signedReply.data(), static_cast<int32_t>(signedReply.size()) - 1, p, 0),
+            1);
+  Pak_FreeRadPak(p);
 }
 
 }  // namespace

@@ -119,6 +119,45 @@ TEST(ServerConfig, ValuesOutOfTheirRangeAreFormatErrors) {
   EXPECT_EQ(bounds->sendTimes, 10);
 }
 
+TEST(ServerConfig, MessageAuthenticatorKeys) {
+  const auto defaults = Parse("TIMES = 1\n");
+  ASSERT_TRUE(defaults);
+  EXPECT_TRUE(defaults->sendMessageAuthenticator);
+  EXPECT_EQ(defaults->requireMessageAuthenticator, RequireMessageAuthenticator::kAuto);
+
+  const struct {
+    const char* text;
+    bool send;
+    RequireMessageAuthenticator require;
+  } cases[] = {
+      {"MESSAGE-AUTHENTICATOR = no\n", false, RequireMessageAuthenticator::kAuto},
+      {"message-authenticator = YES\nREQUIRE-MESSAGE-AUTHENTICATOR = yes\n", true,
+       RequireMessageAuthenticator::kYes},
+      {"MESSAGE-AUTHENTICATOR = No\nrequire-message-authenticator = NO\n", false,
+       RequireMessageAuthenticator::kNo},
+      {"REQUIRE-MESSAGE-AUTHENTICATOR = yes\nREQUIRE-MESSAGE-AUTHENTICATOR = Auto\n", true,
+       RequireMessageAuthenticator::kAuto},
+  };
+  for (const auto& c : cases) {
+    const auto config = Parse(c.text);
+    ASSERT_TRUE(config) << c.text;
+    EXPECT_EQ(config->sendMessageAuthenticator, c.send) << c.text;
+    EXPECT_EQ(config->requireMessageAuthenticator, c.require) << c.text;
+    // The per-request copy keeps both.
+    const ServerConfig copy(*config);
+    EXPECT_EQ(copy.sendMessageAuthenticator, c.send) << c.text;
+    EXPECT_EQ(copy.requireMessageAuthenticator, c.require) << c.text;
+  }
+
+  std::string message;
+  EXPECT_FALSE(Parse("TIMES = 1\nMESSAGE-AUTHENTICATOR = on\n", &message));
+  EXPECT_EQ(message, "config setting format error : \n\tline 2: MESSAGE-AUTHENTICATOR = on\n\n");
+  EXPECT_FALSE(Parse("REQUIRE-MESSAGE-AUTHENTICATOR = maybe\n", &message));
+  EXPECT_EQ(message,
+            "config setting format error : \n\tline 1: REQUIRE-MESSAGE-AUTHENTICATOR = maybe\n\n");
+  EXPECT_FALSE(Parse("MESSAGE-AUTHENTICATOR = 1\n", &message));
+}
+
 TEST(ServerConfig, SecretsNeverAppearInMessages) {
   std::string message;
   EXPECT_FALSE(Parse("SECRET=hunter2\n", &message));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/byte_io.h"
+#include "core/hmac_md5.h"
 #include "core/md5.h"
 #include "engine/log.h"
 #include "engine/radius_handle.h"
@@ -24,7 +25,9 @@ namespace {
 const char* kSecret = "thread-secret";
 
 // Answers every Access-Request with a Reply-Message that repeats its
-// User-Name, from a thread of its own.
+// User-Name, from a thread of its own; signed with a Message-Authenticator
+// when the request carries one, as current servers do (so the handles learn,
+// under concurrency, that this server signs).
 class EchoServer {
  public:
   EchoServer() : thread_([this] { Run(); }) {}
@@ -41,15 +44,30 @@ class EchoServer {
       Bytes req;
       PeerAddress from;
       if (!peer_.Receive(&req, &from, 50)) continue;
-      if (req.size() < 22 || req[20] != 1) continue;
-      const std::string user(req.begin() + 22, req.begin() + 20 + req[21]);
+      std::string user;
+      bool signedRequest = false;
+      for (size_t at = 20; at + 2 <= req.size() && req[at + 1] >= 2; at += req[at + 1]) {
+        if (at + req[at + 1] > req.size()) break;
+        if (req[at] == 1)
+          user.assign(req.begin() + static_cast<long>(at) + 2,
+                      req.begin() + static_cast<long>(at) + req[at + 1]);
+        if (req[at] == 80) signedRequest = true;
+      }
+      if (user.empty()) continue;
       const std::string text = "echo " + user;
       Bytes reply = {2, req[1], 0, 0};
       reply.insert(reply.end(), req.begin() + 4, req.begin() + 20);
+      if (signedRequest) {
+        reply.push_back(80);
+        reply.push_back(18);
+        reply.insert(reply.end(), 16, 0);
+      }
       reply.push_back(18);
       reply.push_back(static_cast<uint8_t>(text.size() + 2));
       reply.insert(reply.end(), text.begin(), text.end());
       radlink::StoreBE16(&reply[2], static_cast<uint16_t>(reply.size()));
+      if (signedRequest)
+        radlink::HmacMd5(kSecret, std::strlen(kSecret), reply.data(), reply.size(), &reply[22]);
       radlink::Md5 md5;
       md5.Update(reply.data(), reply.size());
       md5.Update(kSecret, std::strlen(kSecret));
@@ -114,6 +132,8 @@ TEST_F(Threads, ManyRequestsOnOneHandleEachGetTheirOwnAnswer) {
   // Every call advanced the shared identifier exactly once.
   EXPECT_EQ(handle->primary->identifier, (kThreads * kRequestsEach) % 256);
   EXPECT_EQ(handle->failCount, 0);
+  // The signed answers taught the handle that this server signs.
+  EXPECT_EQ(handle->signingServers.size(), 1u);
   EXPECT_EQ(radlink::LiveHandleCount(), 1);
   PacketEnd(&handle);
   EXPECT_EQ(radlink::LiveHandleCount(), 0);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/attr_pair.h"
 #include "core/byte_io.h"
 #include "core/codec.h"
+#include "core/hmac_md5.h"
 #include "core/md5.h"
 #include "engine/log.h"
 #include "engine/radius_handle.h"
@@ -55,6 +57,26 @@ Bytes Answer(const Bytes& request, uint8_t code, const Bytes& attributes,
   md5.Final(digest);
   std::copy(digest, digest + 16, reply.begin() + 4);
   return reply;
+}
+
+// The same answer with a Message-Authenticator first: computed over the
+// answer with the request's authenticator in the header (RFC 3579 section
+// 3.2), one bit of it flipped when spoil is set.
+Bytes SignedAnswer(const Bytes& request, uint8_t code, const Bytes& attributes,
+                   bool spoil = false) {
+  Bytes attrs = {80, 18};
+  attrs.insert(attrs.end(), 16, 0);
+  attrs.insert(attrs.end(), attributes.begin(), attributes.end());
+  Bytes reply = {code, request[1], 0, 0};
+  radlink::StoreBE16(&reply[2], static_cast<uint16_t>(20 + attrs.size()));
+  reply.insert(reply.end(), request.begin() + 4, request.begin() + 20);
+  reply.insert(reply.end(), attrs.begin(), attrs.end());
+  const std::string secret = kSecret;
+  radlink::HmacMd5(secret.data(), secret.size(), reply.data(), reply.size(), &reply[22]);
+  if (spoil) reply[25] ^= 0x10;
+  // The Response Authenticator over the signed answer: as Answer makes it.
+  Bytes request20(request.begin(), request.begin() + 20);
+  return Answer(request20, code, Bytes(reply.begin() + 20, reply.end()));
 }
 
 Bytes ReplyMessage(const std::string& text) {
@@ -297,7 +319,8 @@ std::vector<std::string> RequestNames(const Bytes& datagram) {
       std::string value;
       radlink::AttrValueText(node->payload.get(), &dict, &value);
       const char* name = radlink::AttrName(node->payload.get(), &dict);
-      names.push_back(std::string(name ? name : "?") + "=" + value);
+      names.push_back((name ? std::string(name) : "#" + std::to_string(node->payload->code)) + "=" +
+                      value);
     }
   }
   radlink::FreeDictionary(&dict);
@@ -317,7 +340,10 @@ TEST_F(Scripted, TemplatesByRequestKind) {
     int32_t type;
     std::vector<std::string> names;
   } cases[] = {
-      {"User-Name = alice\n", 1, {"User-Name=alice", "NAS-Port=1", "Service-Type=Login-User"}},
+      // An Access-Request carries a Message-Authenticator (type 80) first.
+      {"User-Name = alice\n",
+       1,
+       {"#80=", "User-Name=alice", "NAS-Port=1", "Service-Type=Login-User"}},
       {"User-Name = alice\nAcct-Status-Type = Start\n",
        4,
        {"User-Name=alice", "Acct-Status-Type=Start", "NAS-Port=2", "Acct-Session-Time=0"}},
@@ -335,7 +361,8 @@ TEST_F(Scripted, TemplatesByRequestKind) {
        {"User-Name=alice", "NAS-Port=9", "Acct-Status-Type=Start", "Acct-Session-Time=0"}},
       {"User-Name = alice\nNAS-Port-Type = Virtual\n",
        1,
-       {"User-Name=alice", "NAS-Port-Type=Virtual", "NAS-Port=1", "Service-Type=Login-User"}},
+       {"#80=", "User-Name=alice", "NAS-Port-Type=Virtual", "NAS-Port=1",
+        "Service-Type=Login-User"}},
   };
   int index = 0;
   for (const auto& c : cases) {
@@ -540,7 +567,8 @@ TEST_F(Scripted, ATimeoutBelowOneSendsOneAttemptOnly) {
 TEST_F(Scripted, ACallerTextWithoutAFinalLineFeedKeepsItsLastValue) {
   ScriptedResponder server(
       [](const Bytes& req, int) { return std::vector<Action>{{Answer(req, 2, {})}}; });
-  MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 2\nTYPE = 1\n",
+  // Without the Message-Authenticator the request holds exactly the merged lines.
+  MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 2\nTYPE = 1\nMESSAGE-AUTHENTICATOR = no\n",
              "[REQUEST]\nNAS-IP-Address = 127.0.0.1\nNAS-IP-Address = 10.9.8.7\n[REQUEST]\n");
   const Outcome o = Send("User-Password = pw\nUser-Name = alice");
   ASSERT_EQ(o.result, 1) << o.message;
@@ -646,5 +674,135 @@ TEST_F(Scripted, SignalsDoNotRestartTheWaits) {
 }
 
 #endif
+
+// ---- Message-Authenticator ------------------------------------------------
+
+TEST_F(Scripted, AccessRequestsCarryAValidMessageAuthenticatorFirst) {
+  ScriptedResponder server(
+      [](const Bytes& req, int) { return std::vector<Action>{{Answer(req, 2, {})}}; });
+  MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 2\nTYPE = 1\n");
+  ASSERT_EQ(Send("User-Name = alice\nUser-Password = pw\n").result, 1);
+  ASSERT_EQ(Send("User-Name = bob\n", 4).result, 1);
+  const std::vector<Bytes> received = server.received();
+  ASSERT_EQ(received.size(), 2u);
+  const Bytes& access = received[0];
+  ASSERT_GE(access.size(), 38u);
+  EXPECT_EQ(access[20], 80);
+  EXPECT_EQ(access[21], 18);
+  Bytes zeroed = access;
+  std::fill(zeroed.begin() + 22, zeroed.begin() + 38, 0);
+  uint8_t mac[16];
+  radlink::HmacMd5(kSecret, std::strlen(kSecret), zeroed.data(), zeroed.size(), mac);
+  EXPECT_EQ(Bytes(access.begin() + 22, access.begin() + 38), Bytes(mac, mac + 16));
+  // Accounting-Requests stay as they were.
+  EXPECT_EQ(RequestNames(received[1]), (std::vector<std::string>{"User-Name=bob"}));
+}
+
+TEST_F(Scripted, MessageAuthenticatorNoSendsTheDatagramsOfBefore) {
+  ScriptedResponder server(
+      [](const Bytes& req, int) { return std::vector<Action>{{Answer(req, 2, {})}}; });
+  MakeHandle(server.port(), "TIMES = 1\nTIMEOUT = 2\nTYPE = 1\nMESSAGE-AUTHENTICATOR = no\n");
+  ASSERT_EQ(Send("User-Name = alice\n").result, 1);
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(RequestNames(server.received()[0]), (std::vector<std::string>{"User-Name=alice"}));
+  EXPECT_EQ(server.received()[0].size(), 27u);
+}
+
+struct SignatureCase {
+  const char* what;
+  const char* settings;
+  std::function<std::vector<Action>(const Bytes&)> reply;
+  int32_t result;
+  const char* message;  // errText
+  const char* printed;  // a diagnostic line, or nullptr
+};
+
+TEST_F(Scripted, RepliesAreCheckedForTheirMessageAuthenticator) {
+  const Bytes hello = ReplyMessage("hello");
+  const SignatureCase cases[] = {
+      {"valid", "",
+       [&](const Bytes& req) { return std::vector<Action>{{SignedAnswer(req, 2, hello)}}; }, 2,
+       "not second server config !!!", nullptr},
+      {"valid, required", "REQUIRE-MESSAGE-AUTHENTICATOR = yes\n",
+       [&](const Bytes& req) { return std::vector<Action>{{SignedAnswer(req, 3, hello)}}; }, 3,
+       "not second server config !!!", nullptr},
+      {"wrong one", "REQUIRE-MESSAGE-AUTHENTICATOR = no\n",
+       [&](const Bytes& req) { return std::vector<Action>{{SignedAnswer(req, 2, hello, true)}}; },
+       -1,
+       "reply dropped: bad Message-Authenticator\n"
+       "send or recieve error, end...\n",
+       "Drop a reply: bad Message-Authenticator!\n"},
+      {"wrong one, then a valid one", "TIMEOUT = 2\n",
+       [&](const Bytes& req) {
+         return std::vector<Action>{{SignedAnswer(req, 2, hello, true)},
+                                    {SignedAnswer(req, 2, hello)}};
+       },
+       2, "not second server config !!!", "Drop a reply: bad Message-Authenticator!\n"},
+      {"missing, required", "REQUIRE-MESSAGE-AUTHENTICATOR = yes\n",
+       [&](const Bytes& req) { return std::vector<Action>{{Answer(req, 2, hello)}}; }, -1,
+       "reply dropped: missing Message-Authenticator\n"
+       "send or recieve error, end...\n",
+       "Drop a reply: missing Message-Authenticator!\n"},
+      {"missing, not required", "REQUIRE-MESSAGE-AUTHENTICATOR = no\n",
+       [&](const Bytes& req) { return std::vector<Action>{{Answer(req, 2, hello)}}; }, 2,
+       "not second server config !!!", nullptr},
+      {"missing, auto, nothing learned yet", "",
+       [&](const Bytes& req) { return std::vector<Action>{{Answer(req, 2, hello)}}; }, 2,
+       "not second server config !!!", nullptr},
+      {"two of them", "",
+       [&](const Bytes& req) {
+         Bytes twice = {80, 18};
+         twice.insert(twice.end(), 16, 0);
+         twice.insert(twice.end(), hello.begin(), hello.end());
+         return std::vector<Action>{{SignedAnswer(req, 2, twice)}};
+       },
+       -1, "send or recieve error, end...\n", "The answer is malformed!\n"},
+  };
+  for (const SignatureCase& c : cases) {
+    ScriptedResponder server([&](const Bytes& req, int) { return c.reply(req); });
+    MakeHandle(server.port(), std::string("TIMES = 1\nTIMEOUT = 1\nTYPE = 1\n") + c.settings);
+    const Outcome o = Send("User-Name = alice\n");
+    EXPECT_EQ(o.result, c.result) << c.what;
+    EXPECT_EQ(o.message, c.message) << c.what;
+    EXPECT_EQ(o.answer, c.result < 0 ? "untouched" : "Reply-Message=hello\n") << c.what;
+    if (c.printed) {
+      EXPECT_NE(o.printed.find(c.printed), std::string::npos) << c.what << o.printed;
+    }
+    EXPECT_EQ(server.requests(), 1) << c.what;
+    // The secret is never shown.
+    EXPECT_EQ(o.printed.find(kSecret), std::string::npos) << c.what;
+    CaptureStderr();
+    PacketEnd(&handle_);
+    GetCapturedStderr();
+  }
+}
+
+TEST_F(Scripted, AutoRequiresItFromAServerOnceThatServerSentOne) {
+  // The first answer is signed, the later ones are not.
+  ScriptedResponder signing([](const Bytes& req, int index) {
+    return std::vector<Action>{
+        {index == 0 ? SignedAnswer(req, 2, ReplyMessage("a")) : Answer(req, 2, ReplyMessage("b"))}};
+  });
+  ScriptedResponder plain([](const Bytes& req, int) {
+    return std::vector<Action>{{Answer(req, 2, ReplyMessage("c"))}};
+  });
+  MakeHandle(signing.port(), "TIMES = 1\nTIMEOUT = 1\nTYPE = 1\n");
+  EXPECT_EQ(Send("User-Name = alice\n").answer, "Reply-Message=a\n");
+  const Outcome dropped = Send("User-Name = alice\n");
+  EXPECT_EQ(dropped.result, -1);
+  EXPECT_EQ(dropped.message,
+            "reply dropped: missing Message-Authenticator\n"
+            "send or recieve error, end...\n");
+  // Another server (here: another port) has taught this handle nothing.
+  EXPECT_EQ(Send("User-Name = alice\n", 0, nullptr, plain.port()).answer, "Reply-Message=c\n");
+  // Accounting answers are not required to carry one.
+  EXPECT_EQ(Send("User-Name = alice\nAcct-Status-Type = Start\n", 4).result, 2);
+  // A new handle starts without what this one learned.
+  CaptureStderr();
+  PacketEnd(&handle_);
+  GetCapturedStderr();
+  MakeHandle(signing.port(), "TIMES = 1\nTIMEOUT = 1\nTYPE = 1\n");
+  EXPECT_EQ(Send("User-Name = alice\n").answer, "Reply-Message=b\n");
+}
 
 }  // namespace

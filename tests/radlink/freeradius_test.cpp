@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +174,104 @@ TEST_F(FreeRadius, ADeadServerEndsAfterItsAttempts) {
   // Two attempts of one one-second wait each; never longer than the worst case.
   EXPECT_GE(took, std::chrono::milliseconds(1900));
   EXPECT_LT(took, std::chrono::seconds(8));
+}
+
+// The strict server: its client entry has require_message_authenticator =
+// yes, and it signs every reply with a Message-Authenticator.
+class FreeRadiusStrict : public FreeRadius {
+ protected:
+  void SetUp() override {
+    FreeRadius::SetUp();
+    strictPort_ = std::stoi(Env("RADIUS_STRICT_AUTH_PORT", "0"));
+    strictSecret_ = Env("RADIUS_STRICT_SECRET");
+    if (strictPort_ == 0) GTEST_FAIL() << "RADIUS_STRICT_AUTH_PORT is not set: run through ctest";
+  }
+  std::string Strict(const std::string& extra) {
+    return ServerSection("[CONFIG]", host_, strictPort_, strictPort_ + 1, strictSecret_,
+                         "SHOW-FLAG = off\nTYPE = 1\n" + extra) +
+           kOutput;
+  }
+  int strictPort_ = 0;
+  std::string strictSecret_;
+};
+
+TEST_F(FreeRadiusStrict, WithTheDefaultsAcceptAndRejectComeBack) {
+  // No Message-Authenticator key: the defaults send one and check the
+  // server's; require yes shows that the server's signature verifies.
+  for (const char* extra : {"TIMES = 2\nTIMEOUT = 2\n",
+                            "TIMES = 2\nTIMEOUT = 2\nREQUIRE-MESSAGE-AUTHENTICATOR = yes\n"}) {
+    MakeHandle(Strict(extra));
+    const Reply accept = Send(handle_, "User-Name = alice\nUser-Password = alicepw\n");
+    EXPECT_EQ(accept.result, 2) << extra << accept.message;
+    EXPECT_EQ(accept.answer,
+              "Reply-Message=Hello alice\n"
+              "Session-Timeout=3600\n"
+              "Framed-IP-Address=10.11.12.13\n"
+              "Cisco-AVPair=shell:priv-lvl=15\n");
+    const Reply reject = Send(handle_, "User-Name = bob\nUser-Password = whatever\n");
+    EXPECT_EQ(reject.result, 1) << extra << reject.message;  // the signature is not an attribute
+    EXPECT_EQ(reject.code, 3);
+    EXPECT_EQ(reject.message, "respond type is : 3, no attribute in respond packet...");
+    PacketEnd(&handle_);
+  }
+}
+
+TEST_F(FreeRadiusStrict, WithoutAMessageAuthenticatorTheServerDropsTheRequest) {
+  MakeHandle(Strict("TIMES = 1\nTIMEOUT = 1\nMESSAGE-AUTHENTICATOR = no\n"));
+  const Reply r = Send(handle_, "User-Name = alice\nUser-Password = alicepw\n");
+  EXPECT_EQ(r.result, -1);
+  EXPECT_EQ(r.message, "send or recieve error, end...\n");
+}
+
+TEST_F(FreeRadiusStrict, PacketInterfaceChecksTheServersSignature) {
+  static const char* kDictionary =
+      "ATTRIBUTE User-Name 1 text\nATTRIBUTE User-Password 2 string\n"
+      "ATTRIBUTE Reply-Message 18 text\n";
+  Pak_SetDictionaryBuffer(kDictionary);
+  ASSERT_EQ(Packinterface_init(), 0);
+  RadPak* request = Pak_MallocRadPak(strictSecret_.c_str());
+  Pak_SetType(request, 1);
+  ASSERT_EQ(Pak_AddAttr_at_vt(request, "User-Name", "alice"), 0);
+  ASSERT_EQ(Pak_AddAttr_at_vt(request, "User-Password", "alicepw"), 0);
+  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(request), 0);
+  std::vector<uint8_t> datagram(RADLINK_MAX_DATAGRAM);
+  int32_t length = 0;
+  ASSERT_EQ(Pak_CreateRawPak_Buffer(request, datagram.data(), &length, 77), 0);
+  datagram.resize(static_cast<size_t>(length));
+
+  UdpPeer client;
+  ASSERT_TRUE(client.ok());
+  PeerAddress server;
+  const uint8_t loopback[4] = {127, 0, 0, 1};
+  std::memcpy(&server.address, loopback, 4);
+  server.port = static_cast<uint16_t>(strictPort_);
+  std::vector<uint8_t> reply;
+  PeerAddress from;
+  for (int attempt = 0; attempt < 3 && reply.empty(); ++attempt) {
+    ASSERT_TRUE(client.Send(datagram, server));
+    client.Receive(&reply, &from, 2000);
+  }
+  ASSERT_GE(reply.size(), 20u);
+  EXPECT_EQ(reply[0], 2);
+  const auto size = static_cast<int32_t>(reply.size());
+  EXPECT_EQ(Pak_CheckReply(reply.data(), size, request, 1), 0);
+  // The server put a Message-Authenticator into its reply.
+  RadPak* answer = Pak_FromRawPak(reply.data(), strictSecret_.c_str());
+  ASSERT_NE(answer, nullptr);
+  uint8_t octets[RADLINK_ATTR_BUFFER];
+  uint32_t octetCount = 0;
+  EXPECT_EQ(Pak_GetAttr_Octets(answer, 80, 0, 0, 0, octets, &octetCount), 0);
+  EXPECT_EQ(octetCount, 16u);
+  Pak_FreeRadPak(answer);
+  // One flipped bit of it is refused.
+  size_t at = 20;
+  while (at + 1 < reply.size() && reply[at] != 80 && reply[at + 1] >= 2) at += reply[at + 1];
+  ASSERT_LE(at + 18, reply.size());
+  std::vector<uint8_t> spoiled = reply;
+  spoiled[at + 2] ^= 1;
+  EXPECT_EQ(Pak_CheckReply(spoiled.data(), size, request, 0), 1);
+  Pak_FreeRadPak(request);
+  Packinterface_end();
 }
 
 }  // namespace

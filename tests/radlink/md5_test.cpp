@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/hmac_md5.h"
 #include "core/md5.h"
 
 namespace {
@@ -70,6 +71,30 @@ TEST(Md5, LengthsAroundThePaddingBoundary) {
     uint8_t digest[16];
     radlink::Md5::Digest(input.data(), input.size(), digest);
     EXPECT_EQ(Hex(digest, 16), expected) << size << " octets";
+  }
+}
+
+// HMAC-MD5: the three test cases of RFC 2104 (appendix), and the two of
+// RFC 2202 whose key is longer than a block (it is hashed first).
+TEST(HmacMd5, MatchesRfc2104TestVectors) {
+  const struct {
+    std::string key;
+    std::string data;
+    const char* expected;
+  } cases[] = {
+      {std::string(16, '\x0b'), "Hi There", "9294727a3638bb1c13f48ef8158bfc9d"},
+      {"Jefe", "what do ya want for nothing?", "750c783e6ab0b503eaa86e310a5db738"},
+      {std::string(16, '\xaa'), std::string(50, '\xdd'), "56be34521d144c88dbb8c733f0e8b3f6"},
+      {std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+       "6b1ab7fe4bd7bf8f0b62e6ce61b9d0cd"},
+      {std::string(80, '\xaa'),
+       "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data",
+       "6f630fad67cda0ee1fb1f562db3aa53e"},
+  };
+  for (const auto& c : cases) {
+    uint8_t mac[16];
+    radlink::HmacMd5(c.key.data(), c.key.size(), c.data.data(), c.data.size(), mac);
+    EXPECT_EQ(Hex(mac, 16), c.expected) << "data \"" << c.data << "\"";
   }
 }
 

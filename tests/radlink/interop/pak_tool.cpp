@@ -21,6 +21,9 @@
 //       authenticator), empties the copy's attributes, sets code 2, applies
 //       the lines on standard input and prints the encoded answer as hex:
 //       its Response Authenticator is computed from the request's.
+//   radlink-pak-tool check DICTFILE SECRET REQUEST_HEX REPLY_HEX REQUIRE
+//       Decodes the request and prints what Pak_CheckReply says of the reply
+//       (REQUIRE 0 or 1: whether a Message-Authenticator is required).
 //
 // Input lines (blank lines and lines starting with # are skipped):
 //   code N                          Pak_SetType
@@ -30,6 +33,7 @@
 //   int CODE VENDOR VTYPE N         Pak_AddAttr_Int
 //   addr CODE VENDOR VTYPE A.B.C.D  Pak_AddAttr_Addr
 //   octets CODE VENDOR VTYPE HEX    Pak_AddAttr_Octets
+//   message-authenticator           Pak_AddAttr_MessageAuthenticator
 //   encode-id N                     identifier argument of
 //                                   Pak_CreateRawPak_Buffer (default 0: keep)
 //
@@ -208,6 +212,8 @@ int32_t ApplyLines(RadPak* packet, std::istream& in) {
       Pak_SetType(packet, static_cast<uint8_t>(ParseNumber(word(), 0, 255)));
     } else if (verb == "id") {
       Pak_SetId(packet, static_cast<uint8_t>(ParseNumber(word(), 0, 255)));
+    } else if (verb == "message-authenticator") {
+      Check(Pak_AddAttr_MessageAuthenticator(packet), lineNumber, line);
     } else if (verb == "encode-id") {
       encodeId = static_cast<int32_t>(ParseNumber(word(), -1, 1000));
     } else if (verb == "attr") {
@@ -323,10 +329,22 @@ int RunReply(const char* secret, const std::string& hex) {
   return 0;
 }
 
+int RunCheck(const char* secret, const std::string& requestHex, const std::string& replyHex,
+             const std::string& require) {
+  const std::vector<uint8_t> request = DatagramFromHex(requestHex);
+  const std::vector<uint8_t> reply = FromHex(replyHex);
+  Packet packet(Decode(request, secret));
+  std::cout << Pak_CheckReply(reply.data(), static_cast<int32_t>(reply.size()), packet.get(),
+                              static_cast<int32_t>(ParseNumber(require, 0, 1)))
+            << "\n";
+  return 0;
+}
+
 int Usage() {
   std::cerr << "usage: radlink-pak-tool encode DICTFILE SECRET   (lines on stdin)\n"
                "       radlink-pak-tool decode DICTFILE SECRET HEX\n"
-               "       radlink-pak-tool reply DICTFILE SECRET REQUEST_HEX   (lines on stdin)\n";
+               "       radlink-pak-tool reply DICTFILE SECRET REQUEST_HEX   (lines on stdin)\n"
+               "       radlink-pak-tool check DICTFILE SECRET REQUEST_HEX REPLY_HEX REQUIRE\n";
   return 2;
 }
 
@@ -335,13 +353,15 @@ int Usage() {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const bool known = (command == "encode" && argc == 4) ||
-                     ((command == "decode" || command == "reply") && argc == 5);
+                     ((command == "decode" || command == "reply") && argc == 5) ||
+                     (command == "check" && argc == 7);
   if (!known) return Usage();
   try {
     DictionaryScope dictionary(argv[2]);
     const char* secret = argv[3];
     if (command == "encode") return RunEncode(secret);
     if (command == "decode") return RunDecode(secret, argv[4]);
+    if (command == "check") return RunCheck(secret, argv[4], argv[5], argv[6]);
     return RunReply(secret, argv[4]);
   } catch (const Failure& failure) {
     std::cerr << "radlink-pak-tool: " << failure.message << "\n";

@@ -11,7 +11,11 @@ Both directions are checked with exact values:
   * the Response Authenticator radlink computes for a reply equals pyrad's,
     and so does the whole reply datagram;
   * the RFC 2865 section 7.1 exchange: the request decodes field by field
-    and radlink's reply reproduces the RFC's reply octets.
+    and radlink's reply reproduces the RFC's reply octets;
+  * the Message-Authenticator (RFC 3579 section 3.2) of an Access-Request,
+    an Accounting-Request and a reply equals what Python's hmac and hashlib
+    compute, octet for octet, and Pak_CheckReply accepts a reply signed by
+    Python and refuses it once tampered with.
 
 radlink is driven through radlink-pak-tool (pak_tool.cpp), which uses only
 the public header. Run with Debian's interpreter, which has pyrad:
@@ -19,6 +23,7 @@ the public header. Run with Debian's interpreter, which has pyrad:
 (or set RADLINK_PAK_TOOL instead of --tool).
 """
 import hashlib
+import hmac
 import json
 import os
 import struct
@@ -463,6 +468,84 @@ class Rfc2865Example(unittest.TestCase):
         self.assertEqual([(a["name"], a["value"]) for a in decoded["attrs"]], [
             ("Service-Type", "Login-User"), ("Login-Service", "Telnet"),
             ("Login-IP-Host", "192.168.1.3")])
+
+
+# ---- Message-Authenticator (RFC 3579 section 3.2) --------------------------------
+
+def hmac_md5(key, data):
+    return hmac.new(key, data, hashlib.md5).digest()
+
+
+def with_value(datagram, at, value):
+    return datagram[:at] + value + datagram[at + 16:]
+
+
+def our_check(request, reply, require):
+    return int(run_tool(["check", OUR_DICTIONARY, SECRET, request.hex(), reply.hex(),
+                         str(require)]))
+
+
+class MessageAuthenticatorMatchesHmac(unittest.TestCase):
+    KEY = SECRET.encode()
+
+    def test_access_request(self):
+        request = our_encode(["code 1", "id 9", "attr User-Name alice",
+                              "attr User-Password alicepw", "message-authenticator"])
+        # The attribute is put first: octets 20..37.
+        self.assertEqual(request[20:22], bytes([80, 18]))
+        zeroed = with_value(request, 22, bytes(16))
+        self.assertEqual(request.hex(), with_value(request, 22, hmac_md5(self.KEY, zeroed)).hex())
+        # The HMAC covers the Request Authenticator in the header.
+        self.assertNotEqual(request[22:38], hmac_md5(self.KEY, zeroed[:4] + bytes(16) + zeroed[20:]))
+        # pyrad reads the datagram with the attribute in it.
+        self.assertEqual(pyrad_packet(rp.AuthPacket, request)["User-Name"], ["alice"])
+
+    def test_accounting_request(self):
+        request = our_encode(["code 4", "id 10", "attr Acct-Status-Type Start",
+                              "attr Acct-Session-Id s-10", "message-authenticator"])
+        self.assertEqual(request[20:22], bytes([80, 18]))
+        # HMAC with 16 zero octets as authenticator, then the Accounting
+        # authenticator over the datagram that carries the HMAC.
+        zeroed = with_value(with_value(request, 4, bytes(16)), 22, bytes(16))
+        signed = with_value(zeroed, 22, hmac_md5(self.KEY, zeroed))
+        expected = with_value(signed, 4, hashlib.md5(signed + self.KEY).digest())
+        self.assertEqual(request.hex(), expected.hex())
+
+    def reply_of(self, request, code, attributes, signed=True):
+        """A reply made here: (datagram, offset of the Message-Authenticator value)."""
+        body = attributes
+        if signed:
+            body = bytes([80, 18]) + bytes(16) + attributes
+        header = struct.pack("!BBH", code, request[1], 20 + len(body))
+        reply = header + request[4:20] + body
+        if signed:
+            reply = with_value(reply, 22, hmac_md5(self.KEY, reply))
+        return with_value(reply, 4, hashlib.md5(reply + self.KEY).digest())
+
+    def test_reply(self):
+        request = our_encode(["code 1", "id 11", "message-authenticator", "attr User-Name alice"])
+        ours = our_reply(request, ["code 2", "message-authenticator",
+                                   "attr Reply-Message Hello alice"])
+        expected = self.reply_of(request, 2, bytes([18, 13]) + b"Hello alice")
+        self.assertEqual(ours.hex(), expected.hex())
+        self.assertEqual(our_check(request, ours, 1), 0)
+
+    def test_check_reply_against_pythons_signature(self):
+        request = our_encode(["code 1", "id 12", "message-authenticator", "attr User-Name alice"])
+        message = bytes([18, 4]) + b"ok"
+        signed = self.reply_of(request, 2, message)
+        unsigned = self.reply_of(request, 2, message, signed=False)
+        # A wrong HMAC under a valid Response Authenticator (as a forger who
+        # beat MD5 would send it).
+        bad = bytearray(signed)
+        bad[30] ^= 1
+        bad[4:20] = request[4:20]
+        bad = with_value(bytes(bad), 4, hashlib.md5(bytes(bad) + self.KEY).digest())
+        two = self.reply_of(request, 2, bytes([80, 18]) + bytes(16) + message)
+        for reply, require, verdict in [(signed, 0, 0), (signed, 1, 0), (unsigned, 0, 0),
+                                        (unsigned, 1, 1), (bad, 0, 1), (two, 0, 1)]:
+            with self.subTest(reply=reply.hex(), require=require):
+                self.assertEqual(our_check(request, reply, require), verdict)
 
 
 def main():

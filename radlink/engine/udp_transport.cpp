@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/attr_pair.h"
 #include "core/byte_io.h"
 #include "core/codec.h"
 #include "core/secure.h"
@@ -137,7 +138,7 @@ int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2]) {
 
   ScopedSocket socket;
   if (!socket.valid()) return RC_SOCKET_ERR;
-  const Endpoint to{platform::InetAddr(server.serverIp), static_cast<uint16_t>(server.requestPort)};
+  const Endpoint to{AddressFromText(server.serverIp), static_cast<uint16_t>(server.requestPort)};
 
   uint8_t answer[kMaxDatagram];
   std::size_t answerLength = 0;

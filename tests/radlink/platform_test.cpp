@@ -20,14 +20,14 @@ namespace {
 // The direct reading of plain dotted quads must agree with inet_addr on
 // every text, those it reads itself and those it hands on.
 TEST(AddressFromText, AgreesWithInetAddr) {
-  const char* texts[] = {
-      "127.0.0.1", "0.0.0.0",    "255.255.255.255", "10.1.22.255", "192.168.1.100",
-      "1.2.3.256",  // part out of range
-      "1.2.3.04",   // a leading zero makes the part octal
-      "010.0.0.1", "0x7f.0.0.1", "127.1",           "127.0.1",     "2130706433",  // short and
-                                                                                  // numeric forms
-      "1.2.3.4.5", "1.2.3.",     ".1.2.3",          "1..2.3",      "1.2.3.4 ",      "1.2.3.4x",
-      "",          "a.b.c.d",    "1234.1.1.1",      "1.2.3.0004"};
+  const char* texts[] = {"127.0.0.1", "0.0.0.0", "255.255.255.255", "10.1.22.255", "192.168.1.100",
+                         "1.2.3.256",  // part out of range
+                         "1.2.3.04",   // a leading zero makes the part octal
+                         "010.0.0.1", "0x7f.0.0.1", "127.1", "127.0.1",
+                         "2130706433",  // short and
+                                        // numeric forms
+                         "1.2.3.4.5", "1.2.3.", ".1.2.3", "1..2.3", "1.2.3.4 ", "1.2.3.4x", "",
+                         "a.b.c.d", "1234.1.1.1", "1.2.3.0004"};
   for (const char* text : texts)
     EXPECT_EQ(radlink::AddressFromText(text), radlink::platform::InetAddr(text)) << text;
   EXPECT_EQ(radlink::AddressFromText(nullptr), 0xFFFFFFFFu);

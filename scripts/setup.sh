@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine64
   gcc-multilib g++-multilib qemu-user
+  valgrind
 )
 
 missing=()

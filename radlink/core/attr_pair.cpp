@@ -158,8 +158,15 @@ int32_t ParseAttrText(AttrPair* pair, const char* name, const char* valueText) {
     case kTypeInteger: {
       uint32_t number;
       if (AllDigits(valueText)) {
-        const unsigned long long parsed = std::strtoull(valueText, nullptr, 10);
-        number = parsed > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(parsed);
+        uint64_t parsed = 0;  // saturates at the largest 32-bit number
+        for (const char* c = valueText; *c; ++c) {
+          parsed = parsed * 10 + static_cast<uint64_t>(*c - '0');
+          if (parsed > 0xFFFFFFFFull) {
+            parsed = 0xFFFFFFFFull;
+            break;
+          }
+        }
+        number = static_cast<uint32_t>(parsed);
       } else {
         const DictValue* named = FindValueByName(pair->dict, entry, valueText);
         if (named == nullptr) return -1;
@@ -169,7 +176,7 @@ int32_t ParseAttrText(AttrPair* pair, const char* name, const char* valueText) {
                     : BuildInteger(pair, entry->code, number);
     }
     case kTypeAddress: {
-      const uint32_t address = platform::InetAddr(valueText);
+      const uint32_t address = AddressFromText(valueText);
       return vendor ? BuildVendorAddress(pair, vendorId, vendorType, address)
                     : BuildAddress(pair, entry->code, address);
     }
@@ -242,6 +249,29 @@ const char* AttrName(const AttrPair* pair, const Dictionary* dict) {
   if (pair->code == kVendorSpecific && PairVendorId(pair) == -1) return "UnknowAttrName";
   const DictAttr* entry = PairEntry(pair, dict);
   return entry ? entry->name.c_str() : nullptr;
+}
+
+uint32_t AddressFromText(const char* text) {
+  // Four decimal parts of 0..255 without leading zeros (a leading zero would
+  // make a part octal) and nothing after them: inet_addr's answer for these
+  // is plain. Everything else goes to the platform's inet_addr.
+  uint8_t octets[4];
+  const char* c = text;
+  for (int part = 0; c != nullptr && part < 4; ++part) {
+    if (part > 0 && *c++ != '.') return platform::InetAddr(text);
+    if (*c < '0' || *c > '9' || (c[0] == '0' && c[1] >= '0' && c[1] <= '9'))
+      return platform::InetAddr(text);
+    unsigned value = 0;
+    int digits = 0;
+    for (; *c >= '0' && *c <= '9' && digits < 4; ++c, ++digits)
+      value = value * 10 + static_cast<unsigned>(*c - '0');
+    if (digits > 3 || value > 255) return platform::InetAddr(text);
+    octets[part] = static_cast<uint8_t>(value);
+  }
+  if (c == nullptr || *c != '\0') return platform::InetAddr(text);
+  uint32_t address;
+  std::memcpy(&address, octets, 4);  // network byte order: the octets as written
+  return address;
 }
 
 std::string AddressText(const uint8_t octets[4]) {

@@ -72,5 +72,8 @@ AttrPair* AttrAt(const RadPak* packet, int64_t n);
 
 // Dotted-quad text of a network-order address, as inet_ntoa writes it.
 std::string AddressText(const uint8_t octets[4]);
+// A text address in network byte order by the rules of inet_addr (all bits
+// set when the text is no address); plain "a.b.c.d" is read here directly.
+uint32_t AddressFromText(const char* text);
 
 }  // namespace radlink

@@ -62,8 +62,9 @@ std::size_t HidePassword(const AttrPair* pair, uint8_t* out, const std::string& 
   if (pair->code >= 255 || pair->code < 0 || pair->value.empty()) return 0;
   if (pair->length == 0 || pair->length > 128) return 0;
   const std::size_t blocks = (pair->length + 15u) / 16u;
-  uint8_t padded[128] = {};
+  uint8_t padded[128];
   std::memcpy(padded, pair->value.data(), pair->length);
+  std::memset(padded + pair->length, 0, 16 * blocks - pair->length);
   const uint8_t* chain = authenticator;  // c(0) is the Request Authenticator
   for (std::size_t i = 0; i < blocks; ++i) {
     uint8_t mask[16];
@@ -77,7 +78,7 @@ std::size_t HidePassword(const AttrPair* pair, uint8_t* out, const std::string& 
     SecureWipe(mask, sizeof mask);
     chain = block;
   }
-  SecureWipe(padded, sizeof padded);
+  SecureWipe(padded, 16 * blocks);  // the password in the clear
   out[0] = static_cast<uint8_t>(pair->code);
   out[1] = static_cast<uint8_t>(2 + 16 * blocks);
   return 2 + 16 * blocks;
@@ -94,11 +95,13 @@ Encoded EncodePacket(RadPak* packet, int32_t identifier) {
     }
   }
   // Room for one attribute past the limit, so the overflow is seen before
-  // anything is written out of bounds.
-  std::vector<uint8_t> work(kMaxDatagram + 256);
+  // anything is written out of bounds. Only the bytes written are used. The
+  // datagram holds no secret in the clear (a password is hidden, the secret
+  // only enters the MD5 state), so only a refused encoding's bytes are wiped.
+  uint8_t work[kMaxDatagram + 256];
   work[0] = packet->code;
   work[1] = packet->id;
-  std::memcpy(work.data() + 4, packet->authenticator, 16);
+  std::memcpy(work + 4, packet->authenticator, 16);
   std::size_t total = kHeaderSize;
   std::size_t signatureAt = 0;  // where the Message-Authenticator's value starts
   if (packet->attrs) {
@@ -106,13 +109,13 @@ Encoded EncodePacket(RadPak* packet, int32_t identifier) {
       const AttrPair* pair = node->payload.get();
       const std::size_t n =
           pair->code == kUserPassword
-              ? HidePassword(pair, work.data() + total, packet->secret, packet->authenticator)
-              : EncodeAttr(pair, work.data() + total);
+              ? HidePassword(pair, work + total, packet->secret, packet->authenticator)
+              : EncodeAttr(pair, work + total);
       if (n != 0 && pair->code == kMessageAuthenticator) {
         if (signatureAt != 0 || n != 2 + kMessageAuthenticatorSize) {
           LogPrint("This packet(type: %d, id: %d) has a malformed Message-Authenticator!",
                    packet->code, packet->id);
-          SecureWipe(work.data(), work.size());
+          SecureWipe(work, total + n);
           return result;
         }
         signatureAt = total + 2;
@@ -120,28 +123,26 @@ Encoded EncodePacket(RadPak* packet, int32_t identifier) {
       total += n;
       if (total > kMaxDatagram) {
         LogPrint("This packet(type: %d, id: %d) is too long!", packet->code, packet->id);
-        SecureWipe(work.data(), work.size());
+        SecureWipe(work, total);
         result.status = EncodeStatus::kTooLong;
         result.length = total;
         return result;
       }
     }
   }
-  StoreBE16(work.data() + 2, static_cast<uint16_t>(total));
+  StoreBE16(work + 2, static_cast<uint16_t>(total));
   const uint8_t code = packet->code;
-  if (code == kAccountingRequest) std::memset(work.data() + 4, 0, 16);
+  if (code == kAccountingRequest) std::memset(work + 4, 0, 16);
   if (signatureAt != 0) {
-    std::memset(work.data() + signatureAt, 0, kMessageAuthenticatorSize);
-    HmacMd5(packet->secret.data(), packet->secret.size(), work.data(), total,
-            work.data() + signatureAt);
+    std::memset(work + signatureAt, 0, kMessageAuthenticatorSize);
+    HmacMd5(packet->secret.data(), packet->secret.size(), work, total, work + signatureAt);
   }
   if (code == kAccountingRequest || code == kAccessAccept || code == kAccessReject ||
       code == kAccountingResponse) {
-    DigestWithSecret(work.data(), total, packet->secret, packet->authenticator);
-    std::memcpy(work.data() + 4, packet->authenticator, 16);
+    DigestWithSecret(work, total, packet->secret, packet->authenticator);
+    std::memcpy(work + 4, packet->authenticator, 16);
   }
-  result.datagram.assign(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(total));
-  SecureWipe(work.data(), work.size());
+  result.datagram.assign(work, work + total);
   result.length = total;
   result.status = EncodeStatus::kOk;
   return result;

@@ -51,6 +51,33 @@ inline void StoreLE32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v >> 24);
 }
 
+// One step of round function Fn: a = b + ((a + Fn(b, c, d) + x + t) <<< s).
+template <uint32_t (*Fn)(uint32_t, uint32_t, uint32_t)>
+inline void Step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t t, int s) {
+  a = b + RotateLeft(a + Fn(b, c, d) + x + t, s);
+}
+
+// The sixteen steps of one round, fully unrolled so that every message index,
+// shift and constant is known at compile time.
+template <uint32_t (*Fn)(uint32_t, uint32_t, uint32_t), int kRound>
+inline void Round(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t x[16]) {
+  constexpr int kFirst[4] = {0, 1, 5, 0};  // message index of step 0, and the stride
+  constexpr int kStride[4] = {1, 5, 3, 7};
+#if defined(__GNUC__)
+#pragma GCC unroll 4
+#endif
+  for (int q = 0; q < 4; ++q) {
+    const int i = kRound * 16 + q * 4;
+    Step<Fn>(a, b, c, d, x[(kFirst[kRound] + kStride[kRound] * (q * 4)) % 16], kSine[i], kShift[i]);
+    Step<Fn>(d, a, b, c, x[(kFirst[kRound] + kStride[kRound] * (q * 4 + 1)) % 16], kSine[i + 1],
+             kShift[i + 1]);
+    Step<Fn>(c, d, a, b, x[(kFirst[kRound] + kStride[kRound] * (q * 4 + 2)) % 16], kSine[i + 2],
+             kShift[i + 2]);
+    Step<Fn>(b, c, d, a, x[(kFirst[kRound] + kStride[kRound] * (q * 4 + 3)) % 16], kSine[i + 3],
+             kShift[i + 3]);
+  }
+}
+
 }  // namespace
 
 Md5::Md5() : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, bitCount_(0), buffer_{} {}
@@ -64,28 +91,10 @@ void Md5::Transform(const uint8_t block[64]) {
   uint32_t x[16];
   for (int i = 0; i < 16; ++i) x[i] = LoadLE32(block + 4 * i);
   uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-  for (int i = 0; i < 64; ++i) {
-    uint32_t f;
-    int k;
-    if (i < 16) {
-      f = F(b, c, d);
-      k = i;
-    } else if (i < 32) {
-      f = G(b, c, d);
-      k = (5 * i + 1) % 16;
-    } else if (i < 48) {
-      f = H(b, c, d);
-      k = (3 * i + 5) % 16;
-    } else {
-      f = I(b, c, d);
-      k = (7 * i) % 16;
-    }
-    const uint32_t next = b + RotateLeft(a + f + kSine[i] + x[k], kShift[i]);
-    a = d;
-    d = c;
-    c = b;
-    b = next;
-  }
+  Round<F, 0>(a, b, c, d, x);
+  Round<G, 1>(a, b, c, d, x);
+  Round<H, 2>(a, b, c, d, x);
+  Round<I, 3>(a, b, c, d, x);
   state_[0] += a;
   state_[1] += b;
   state_[2] += c;

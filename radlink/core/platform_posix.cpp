@@ -3,20 +3,25 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #if defined(__linux__)
 #include <sys/random.h>
 #endif
 
 #include "core/platform.h"
+#include "core/secure.h"
 
 namespace radlink {
 namespace platform {
 
-bool SecureRandom(uint8_t* out, std::size_t size) {
+namespace {
+
+bool FillFromKernel(uint8_t* out, std::size_t size) {
   std::size_t done = 0;
 #if defined(__linux__)
   while (done < size) {
@@ -47,6 +52,37 @@ bool SecureRandom(uint8_t* out, std::size_t size) {
     }
   }
   close(fd);
+  return true;
+}
+
+// Random bytes are drawn from the kernel in batches, so one system call
+// serves many Request Authenticators. Each thread has its own batch; bytes
+// handed out are wiped from it, and a forked child starts with an empty one,
+// so parent and child never hand out the same bytes.
+struct RandomPool {
+  uint8_t bytes[256];
+  std::size_t left;
+};
+thread_local RandomPool pool{{}, 0};
+
+void ForgetPool() {
+  SecureWipe(pool.bytes, sizeof pool.bytes);
+  pool.left = 0;
+}
+
+}  // namespace
+
+bool SecureRandom(uint8_t* out, std::size_t size) {
+  static const bool forkHandler = pthread_atfork(nullptr, nullptr, ForgetPool) == 0;
+  if (!forkHandler || size > sizeof pool.bytes) return FillFromKernel(out, size);
+  if (pool.left < size) {
+    if (!FillFromKernel(pool.bytes, sizeof pool.bytes)) return false;
+    pool.left = sizeof pool.bytes;
+  }
+  uint8_t* from = pool.bytes + (sizeof pool.bytes - pool.left);
+  std::memcpy(out, from, size);
+  SecureWipe(from, size);
+  pool.left -= size;
   return true;
 }
 

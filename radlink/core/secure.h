@@ -4,13 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace radlink {
 
+// memset called through a volatile pointer: the compiler cannot prove what
+// it calls, so it cannot drop the call as a store to memory about to die.
+inline void* (*const volatile kWipeMemset)(void*, int, std::size_t) = std::memset;
+
 inline void SecureWipe(void* data, std::size_t size) {
-  volatile uint8_t* p = static_cast<volatile uint8_t*>(data);
-  while (size--) *p++ = 0;
+  if (size != 0) kWipeMemset(data, 0, size);
 }
 
 inline void SecureWipe(std::string& text) {

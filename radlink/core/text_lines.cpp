@@ -70,29 +70,36 @@ int NextToken(std::string* out, TextCursor* cursor, TokenMode mode) {
   while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
   if (pos >= text.size() || IsLineEnd(text[pos])) return kTokenNone;
 
-  std::string token;
+  // The token is built in out, which keeps its room from call to call.
   if (mode == TokenMode::kValue) {
     std::size_t keep = 0;  // characters before the last removed quote are never cut
+    std::size_t run = pos;
     for (; pos < text.size() && !IsLineEnd(text[pos]); ++pos) {
       const char c = text[pos];
       if (c == '"' || c == '\'') {
-        keep = token.size();
-        continue;
+        out->append(text, run, pos - run);
+        keep = out->size();
+        run = pos + 1;
       }
-      token.push_back(c);
     }
-    while (token.size() > keep && (token.back() == ' ' || token.back() == '\t')) token.pop_back();
+    out->append(text, run, pos - run);
+    std::size_t end = out->size();
+    while (end > keep && ((*out)[end - 1] == ' ' || (*out)[end - 1] == '\t')) --end;
+    out->resize(end);
   } else {
+    const std::size_t start = pos;
     for (; pos < text.size(); ++pos) {
       const char c = text[pos];
       if (c == ' ' || c == '\t' || IsLineEnd(c)) break;
       if (mode == TokenMode::kName && c == '=') break;
-      token.push_back(c);
     }
+    out->assign(text, start, pos - start);
   }
-  if (token.size() > kMaxToken) return kTokenTooLong;
+  if (out->size() > kMaxToken) {
+    out->clear();
+    return kTokenTooLong;
+  }
   cursor->pos = pos;
-  *out = std::move(token);
   return kTokenTaken;
 }
 

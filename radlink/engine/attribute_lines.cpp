@@ -45,12 +45,11 @@ int32_t AddAttributeLines(RadiusHandle* handle, const char* text, char* errText)
     return -1;
   }
   TextCursor cursor{std::string_view(text)};
-  std::string line;
+  std::string line, name, op, value;  // reused from line to line
   while (ReadLine(&line, &cursor)) {
     TextCursor tokens{std::string_view(line)};
     SkipBlanks(&tokens);
     if (tokens.AtEnd() || tokens.Peek() == '#') continue;
-    std::string name, op, value;
     if (NextToken(&name, &tokens, TokenMode::kName) != kTokenTaken ||
         NextToken(&op, &tokens, TokenMode::kWord) != kTokenTaken ||
         NextToken(&value, &tokens, TokenMode::kValue) != kTokenTaken) {

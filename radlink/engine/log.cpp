@@ -1,5 +1,6 @@
 #include "engine/log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,9 @@ namespace {
 // print, and are never re-created.
 struct PrintState {
   std::mutex lock;
-  int showFlag = -1;
+  // Written under the lock; atomic so that a print while the switch is off
+  // costs no lock.
+  std::atomic<int> showFlag{-1};
 };
 
 PrintState& State() {
@@ -30,12 +33,16 @@ std::mutex& PrintLock() {
 }
 
 int ShowFlagUnlocked() {
-  return State().showFlag;
+  return State().showFlag.load();
 }
 
 int ShowFlag() {
   std::lock_guard<std::mutex> guard(PrintLock());
-  return State().showFlag;
+  return State().showFlag.load();
+}
+
+bool LogEnabled() {
+  return State().showFlag.load(std::memory_order_relaxed) != 0;
 }
 
 void SetShowFlag(int value) {
@@ -44,8 +51,9 @@ void SetShowFlag(int value) {
 }
 
 void LogPrint(const char* format, ...) {
+  if (!LogEnabled()) return;
   std::lock_guard<std::mutex> guard(PrintLock());
-  if (State().showFlag == 0) return;
+  if (State().showFlag.load() == 0) return;
   va_list args;
   va_start(args, format);
   std::vfprintf(stderr, format, args);

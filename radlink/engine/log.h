@@ -7,10 +7,12 @@
 namespace radlink {
 
 // -1 until a configuration file sets it, then 1 (on) or 0 (off).
-// Read and written only under PrintLock().
+// Written only under PrintLock().
 int ShowFlagUnlocked();
 void SetShowFlag(int value);
 int ShowFlag();
+// False while the switch is off: callers skip building texts only printed.
+bool LogEnabled();
 
 // The innermost lock of the library: never take another lock while holding it.
 std::mutex& PrintLock();

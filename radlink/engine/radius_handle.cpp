@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -110,7 +111,16 @@ void RenewRequestPacket(RadiusHandle* handle) {
   ServerConfig& primary = *handle->primary;
   primary.identifier = primary.identifier == 255 ? 1 : static_cast<uint8_t>(primary.identifier + 1);
   handle->lastResult.reset();
-  handle->requestPacket = NewRequestPacket(primary);
+  if (RadPak* packet = handle->requestPacket.get()) {
+    // The same state as a new packet, without making one.
+    packet->attrs.reset();
+    packet->id = 0;
+    std::memset(packet->authenticator, 0, sizeof packet->authenticator);
+    SetClientSecret(packet, primary.hasSecret ? primary.secret.c_str() : nullptr);
+    packet->code = static_cast<uint8_t>(primary.type);
+  } else {
+    handle->requestPacket = NewRequestPacket(primary);
+  }
   handle->responsePacket.reset();
 }
 

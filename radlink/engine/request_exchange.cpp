@@ -33,6 +33,7 @@ std::string_view LineAttributeName(std::string_view line) {
 // True when a line of text already names attribute name (whole names,
 // letter case counting).
 bool NamesAttribute(std::string_view text, std::string_view name) {
+  if (text.find(name) == std::string_view::npos) return false;  // no line can name it
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t feed = text.find('\n', start);
@@ -91,19 +92,23 @@ MergeResult MergeTemplate(std::string* workText, const std::string& templateText
   return MergeResult::kOk;
 }
 
+void AppendOutputFormat(std::string* out, const std::string& format, const std::string& name,
+                        const std::string& value) {
+  std::size_t copied = 0;  // format characters before this are in out
+  for (int used = 0; used < 2; ++used) {
+    const std::size_t at = format.find("%s", copied);
+    if (at == std::string::npos) break;
+    out->append(format, copied, at - copied);
+    out->append(used == 0 ? name : value);
+    copied = at + 2;
+  }
+  out->append(format, copied, std::string::npos);
+}
+
 std::string ExpandOutputFormat(const std::string& format, const std::string& name,
                                const std::string& value) {
   std::string out;
-  int used = 0;
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (used < 2 && format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-      out += used == 0 ? name : value;
-      ++used;
-      ++i;
-      continue;
-    }
-    out.push_back(format[i]);
-  }
+  AppendOutputFormat(&out, format, name, value);
   return out;
 }
 
@@ -221,10 +226,8 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
   PerRequestHandle request;
   request.handle = made.release();
   RadiusHandle* work = request.handle;
-  work->requestTemplate = handle->requestTemplate;
-  work->acctStartTemplate = handle->acctStartTemplate;
-  work->acctStopTemplate = handle->acctStopTemplate;
-  work->outputFormat = handle->outputFormat;
+  // The templates and the output format are read from the caller's handle:
+  // they never change after PacketInitial, so the request needs no copies.
   RenewRequestPacket(work);
   const ServerConfig& server = *work->primary;
 
@@ -246,7 +249,7 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
 
   const std::string* chosen = nullptr;
   if (server.type == kAccessRequest) {
-    chosen = &work->requestTemplate;
+    chosen = &handle->requestTemplate;
   } else if (server.type == kAccountingRequest) {
     const DictAttr* status = FindAttrByCode(work->dictionary, kAcctStatusType);
     if (status == nullptr) {
@@ -256,11 +259,12 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
     } else {
       const std::string value = StatusValue(workText, status->name);
       chosen = EqualsIgnoreCase(value, "start") || EqualsIgnoreCase(value, "1")
-                   ? &work->acctStartTemplate
-                   : &work->acctStopTemplate;
+                   ? &handle->acctStartTemplate
+                   : &handle->acctStopTemplate;
     }
   }
   if (chosen) {
+    workText.reserve(workText.size() + chosen->size() + 1);
     const MergeResult merged = MergeTemplate(&workText, *chosen);
     if (merged == MergeResult::kLineTooLong) {
       ctx.Report("template line is too long (more than 511 characters)\nnot send!!!!");
@@ -276,12 +280,13 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
 
   LogPrint("Send : Request code=%d of id=%u to %s on udp port %d \n", server.type,
            static_cast<unsigned>(server.identifier), server.serverIp, server.requestPort);
-  LogPrint("%s", MaskSecrets(workText, work->dictionary).c_str());
+  if (LogEnabled()) LogPrint("%s", MaskSecrets(workText, work->dictionary).c_str());
   LogPrint("\n\n");
 
-  std::vector<char> scratch(kMessageSize, '\0');
-  if (AddAttributeLines(work, workText.c_str(), scratch.data()) != 0) {
-    ctx.Report(Format("radius attribute parse error (%s) !!! \nnot send!!!!", scratch.data()));
+  char scratch[kMessageSize];
+  scratch[0] = '\0';
+  if (AddAttributeLines(work, workText.c_str(), scratch) != 0) {
+    ctx.Report(Format("radius attribute parse error (%s) !!! \nnot send!!!!", scratch));
     return -1;
   }
 
@@ -315,14 +320,16 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
     return 1;
   }
 
-  std::string outText;
+  std::string outText, name, value;
   uint32_t written = 0;
   for (uint32_t position = 1; position <= summary[1]; ++position) {
-    std::string name, value;
     GetAnswerAttribute(work, position, &name, &value);
-    const std::string rendered = ExpandOutputFormat(work->outputFormat, name, value);
-    if (outText.size() + rendered.size() > kAnswerTextSize - 1) break;
-    outText += rendered;
+    const std::size_t before = outText.size();
+    AppendOutputFormat(&outText, handle->outputFormat, name, value);
+    if (outText.size() > kAnswerTextSize - 1) {  // this line does not fit: left out
+      outText.resize(before);
+      break;
+    }
     ++written;
   }
   if (written < summary[1]) {

@@ -30,5 +30,8 @@ MergeResult MergeTemplate(std::string* workText, const std::string& templateText
 // outputFormat with its first "%s" replaced by name and its second by value.
 std::string ExpandOutputFormat(const std::string& format, const std::string& name,
                                const std::string& value);
+// The same, appended to out.
+void AppendOutputFormat(std::string* out, const std::string& format, const std::string& name,
+                        const std::string& value);
 
 }  // namespace radlink

@@ -190,7 +190,7 @@ int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2], ExchangeNotes
 
   ScopedSocket socket;
   if (!socket.valid()) return RC_SOCKET_ERR;
-  const Endpoint to{platform::InetAddr(server.serverIp), static_cast<uint16_t>(server.requestPort)};
+  const Endpoint to{AddressFromText(server.serverIp), static_cast<uint16_t>(server.requestPort)};
 
   uint8_t answer[kMaxDatagram];
   std::size_t answerLength = 0;

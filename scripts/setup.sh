@@ -9,9 +9,17 @@ packages=(
   clang-14 libclang-rt-14-dev
   freeradius freeradius-utils python3-pyrad
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine64
+  wine64 wine32:i386
   gcc-multilib g++-multilib qemu-user
 )
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+# 32-bit wine comes from Debian's i386 packages.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,11 +27,36 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]})); then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# This kernel runs no 32-bit programs by itself; binfmt_misc hands i386 ELF
+# programs (32-bit wine's loader among them) to qemu-i386. The F flag opens
+# the emulator once, here, so it is found whatever the caller's PATH. A
+# handler that is already there (any name) is left as it is, as are the
+# handlers for other formats.
+binfmt=/proc/sys/fs/binfmt_misc
+i386_magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+i386_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+i386_handler_present() {
+  local entry
+  for entry in "$binfmt"/*; do
+    case "${entry##*/}" in register | status) continue ;; esac
+    grep -qx 'enabled' "$entry" 2>/dev/null \
+      && grep -qx 'magic 7f454c4601010100000000000000000002000300' "$entry" 2>/dev/null \
+      && return 0
+  done
+  return 1
+}
+if [ ! -e "$binfmt/register" ]; then
+  $SUDO mount -t binfmt_misc binfmt_misc "$binfmt"
+fi
+if ! i386_handler_present; then
+  printf ':qemu-i386:M::%s:%s:/usr/bin/qemu-i386:F' "$i386_magic" "$i386_mask" \
+    | $SUDO tee "$binfmt/register" >/dev/null
+  i386_handler_present || { echo "setup: could not register the i386 handler" >&2; exit 1; }
 fi
 
 # The Debian FreeRADIUS package may start the system's own service; the tests

@@ -19,13 +19,20 @@ win32_wine=/usr/lib/wine/wine
 win32_wineserver=/usr/lib/wine/wineserver64
 
 win32_prefix() { # dir: make (once) and start the build's 32-bit prefix
-  export WINEPREFIX="$1/wineprefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # No debugger either: a crash under emulation ends the program at once
+  # instead of starting an emulated winedbg.
+  export WINEPREFIX="$1/wineprefix" WINEARCH=win32 WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
   unset DISPLAY
   if [ ! -f "$WINEPREFIX/.kit-ready" ]; then
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    "$win32_wine" wineboot --init </dev/null >"$1/wineboot.log" 2>&1
-    "$win32_wineserver" -w </dev/null >/dev/null 2>&1
+    # Bounded, so a set-up that hangs under emulation fails this build only.
+    if ! timeout 1500 bash -c '"$1" wineboot --init </dev/null >"$3" 2>&1; "$2" -w </dev/null >/dev/null 2>&1' \
+        _ "$win32_wine" "$win32_wineserver" "$1/wineboot.log"; then
+      "$win32_wineserver" -k </dev/null >/dev/null 2>&1
+      echo "the 32-bit prefix was not ready after 25 minutes"; cat "$1/wineboot.log"; return 1
+    fi
     [ -f "$WINEPREFIX/system.reg" ] || { cat "$1/wineboot.log"; return 1; }
     # Windows without a display, and no crash dialog that would hang a test.
     printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Drivers]' '"Graphics"="null"' '' \

@@ -34,9 +34,12 @@ win32_prefix() { # dir: make (once) and start the build's 32-bit prefix
       echo "the 32-bit prefix was not ready after 25 minutes"; cat "$1/wineboot.log"; return 1
     fi
     [ -f "$WINEPREFIX/system.reg" ] || { cat "$1/wineboot.log"; return 1; }
-    # Windows without a display, and no crash dialog that would hang a test.
+    # Windows without a display, no crash dialog that would hang a test, and
+    # ten minutes instead of ten seconds for a service to start: an emulated
+    # service process needs about a minute.
     printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Drivers]' '"Graphics"="null"' '' \
       '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' \
+      '[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control]' '"ServicesPipeTimeout"="600000"' '' \
       >"$1/wine-settings.reg"
     "$win32_wine" regedit /S "$(winepath_of "$1/wine-settings.reg")" </dev/null >/dev/null 2>&1
     # The server that set the prefix up keeps a desktop without the null

@@ -95,7 +95,10 @@ build_win32() {
     rm -rf "$e2e_prefix"
     cp -a "$WINEPREFIX" "$e2e_prefix"
     win32_start_server
-    run_ctest "$d" || rc=1
+    # As run_ctest, with room for a whole program's start under emulation.
+    (cd "$d" && ctest --output-on-failure -j "$jobs" --timeout 1200) 2>&1 | tee "$d.ctest.log" \
+      | grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'
+    [ "${PIPESTATUS[0]}" -eq 0 ] || rc=1
     "$win32_wineserver" -k </dev/null >/dev/null 2>&1
     times="$times, tests $((SECONDS - t0)) s"
   fi

@@ -96,7 +96,12 @@ build_win32() {
     cp -a "$WINEPREFIX" "$e2e_prefix"
     win32_start_server
     # As run_ctest, with room for a whole program's start under emulation.
-    (cd "$d" && ctest --output-on-failure -j "$jobs" --timeout 1200) 2>&1 | tee "$d.ctest.log" \
+    # Sixteen threads on one handle crash qemu-i386 itself under 32-bit wine
+    # ("qemu: uncaught target signal 11") after the other exchanges with
+    # FreeRADIUS passed; that case runs in the native, win64, m32 and tsan
+    # builds.
+    (cd "$d" && GTEST_FILTER=-FreeRadius.SixteenThreadsOnOneHandle \
+      ctest --output-on-failure -j "$jobs" --timeout 1200) 2>&1 | tee "$d.ctest.log" \
       | grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'
     [ "${PIPESTATUS[0]}" -eq 0 ] || rc=1
     "$win32_wineserver" -k </dev/null >/dev/null 2>&1

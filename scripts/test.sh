@@ -28,8 +28,9 @@ configure_build() { # dir extra-cmake-args...
   return "${PIPESTATUS[0]}"
 }
 
-run_ctest() { # dir
-  (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300) 2>&1 | tee "$1.ctest.log" | grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'
+run_ctest() { # dir [extra ctest arguments...]
+  local dir="$1"; shift
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 "$@") 2>&1 | tee "$dir.ctest.log" | grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'
   return "${PIPESTATUS[0]}"
 }
 

@@ -2,7 +2,8 @@
 # Runs every build of the kit and its tests. Installs what it needs first.
 # Usage: scripts/test.sh [build ...]   (default: all builds)
 # Builds: native sanitize mingw32 win64, and from scripts/stages/ (one a
-# file) format fuzz m32 tsan. An unknown name lists them and fails.
+# file) format fuzz m32 tsan; win32 runs only when named. An unknown name
+# lists them and fails.
 # Each build keeps its own settings (sanitizer options, for one) to itself.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -114,8 +115,10 @@ build_win64() {
 }
 
 # Further builds live in scripts/stages/*.sh: each defines build_<name> and
-# appends <name> to default_builds.
+# appends <name> to default_builds, or to named_builds when it runs only
+# when named.
 default_builds=(native sanitize mingw32 win64)
+named_builds=()
 for stage in "$root"/scripts/stages/*.sh; do
   [ -f "$stage" ] && source "$stage"
 done
@@ -124,7 +127,7 @@ builds=("$@")
 [ ${#builds[@]} -eq 0 ] && builds=("${default_builds[@]}")
 for b in "${builds[@]}"; do
   if ! declare -F "build_$b" >/dev/null; then
-    echo "unknown build '$b'; the builds are: ${default_builds[*]}"
+    echo "unknown build '$b'; the builds are: ${default_builds[*]} ${named_builds[*]}"
     exit 2
   fi
 done

@@ -12,7 +12,9 @@
 #    (KIT_TESTS_SHIPPED_LIBRARIES_ONLY); the white-box suites run in the other
 #    builds.
 # Sourced by scripts/test.sh.
-default_builds+=(win32)
+# Runs only when named (scripts/test.sh win32): see README.md ("The builds
+# of the test command") for why it is not among the default builds yet.
+named_builds+=(win32)
 
 win32_wine=/usr/lib/wine/wine
 # The 64-bit server serves 32-bit programs as well.

@@ -21,10 +21,10 @@
 #include "core/attr_pair.h"
 #include "core/byte_io.h"
 #include "core/hmac_md5.h"
+#include "core/log.h"
 #include "core/md5.h"
 #include "core/platform.h"
 #include "core/secure.h"
-#include "engine/log.h"
 
 namespace radlink {
 namespace {

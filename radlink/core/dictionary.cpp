@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/log.h"
 #include "core/text_lines.h"
-#include "engine/log.h"
 
 namespace radlink {
 namespace {

@@ -6,8 +6,8 @@
 #include "core/attr_pair.h"
 #include "core/byte_io.h"
 #include "core/codec.h"
-#include "engine/log.h"
-#include "engine/secret_mask.h"
+#include "core/log.h"
+#include "core/secret_mask.h"
 
 namespace radlink {
 namespace packet_interface {

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "core/attr_pair.h"
+#include "core/log.h"
+#include "core/secret_mask.h"
 #include "core/text_lines.h"
-#include "engine/log.h"
 #include "engine/message_log.h"
 #include "engine/radius_handle.h"
-#include "engine/secret_mask.h"
 
 namespace radlink {
 

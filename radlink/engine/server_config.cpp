@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/log.h"
+#include "core/secret_mask.h"
 #include "core/secure.h"
 #include "core/text_lines.h"
-#include "engine/log.h"
 #include "engine/message_log.h"
-#include "engine/secret_mask.h"
 
 namespace radlink {
 

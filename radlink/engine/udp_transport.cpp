@@ -8,8 +8,8 @@
 #include "core/attr_pair.h"
 #include "core/byte_io.h"
 #include "core/codec.h"
+#include "core/log.h"
 #include "core/secure.h"
-#include "engine/log.h"
 #include "engine/radius_handle.h"
 
 namespace radlink {

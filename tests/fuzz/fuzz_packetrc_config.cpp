@@ -20,10 +20,11 @@
 
 #include "core/dictionary.h"
 #include "core/rad_pak.h"
+#include "core/secret_mask.h"
 #include "engine/attribute_lines.h"
+#include "engine/message_log.h"
 #include "engine/radius_handle.h"
 #include "engine/request_exchange.h"
-#include "engine/secret_mask.h"
 #include "engine/server_config.h"
 #include "radlink_fuzz_support.h"
 

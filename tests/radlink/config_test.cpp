@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
+#include "core/secret_mask.h"
 #include "engine/attribute_lines.h"
-#include "engine/log.h"
+#include "engine/message_log.h"
 #include "engine/radius_handle.h"
 #include "engine/request_exchange.h"
-#include "engine/secret_mask.h"
 #include "engine/server_config.h"
 
 using namespace radlink;

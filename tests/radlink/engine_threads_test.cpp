@@ -10,8 +10,8 @@
 
 #include "core/byte_io.h"
 #include "core/hmac_md5.h"
+#include "core/log.h"
 #include "core/md5.h"
-#include "engine/log.h"
 #include "engine/radius_handle.h"
 #include "radlink.h"
 #include "support/test_support.h"

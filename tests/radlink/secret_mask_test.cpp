@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/dictionary.h"
-#include "engine/log.h"
-#include "engine/secret_mask.h"
+#include "core/log.h"
+#include "core/secret_mask.h"
 #include "radlink.h"
 #include "support/test_support.h"
 #include "support/udp_peer.h"

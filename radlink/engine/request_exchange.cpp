@@ -294,9 +294,9 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
   if (server.type == kAccessRequest && server.sendMessageAuthenticator)
     PutMessageAuthenticatorFirst(work->requestPacket.get(), work->dictionary);
 
-  uint32_t summary[2] = {0, 0};
+  ResponseSummary summary;
   ExchangeNotes notes;
-  if (ExchangeRequest(work, summary, &notes) != 0) {
+  if (ExchangeRequest(work, &summary, &notes) != 0) {
     {
       std::lock_guard<std::mutex> guard(handle->lock);
       ++handle->failCount;
@@ -312,8 +312,8 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
     if (learnSigning && notes.messageAuthenticated) handle->signingServers.insert(destination);
   }
 
-  const int32_t code = static_cast<int32_t>(summary[0]);
-  if (summary[1] == 0) {
+  const int32_t code = static_cast<int32_t>(summary.code);
+  if (summary.attributeCount == 0) {
     if (responseCode) *responseCode = code;
     if (responseText) responseText[0] = '\0';
     ctx.Report(Format("respond type is : %d, no attribute in respond packet...", code));
@@ -322,7 +322,7 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
 
   std::string outText, name, value;
   uint32_t written = 0;
-  for (uint32_t position = 1; position <= summary[1]; ++position) {
+  for (uint32_t position = 1; position <= summary.attributeCount; ++position) {
     GetAnswerAttribute(work, position, &name, &value);
     const std::size_t before = outText.size();
     AppendOutputFormat(&outText, handle->outputFormat, name, value);
@@ -332,9 +332,9 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
     }
     ++written;
   }
-  if (written < summary[1]) {
-    ctx.Report(
-        Format("respond text is too long, %u of %u attributes written\n", written, summary[1]));
+  if (written < summary.attributeCount) {
+    ctx.Report(Format("respond text is too long, %u of %u attributes written\n", written,
+                      summary.attributeCount));
   }
 
   LogPrint("Recieve : Respone code=%d from host %s \n", code, server.serverIp);

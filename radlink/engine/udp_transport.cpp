@@ -173,7 +173,7 @@ class ScopedSocket {
 
 }  // namespace
 
-int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2], ExchangeNotes* notes) {
+int32_t ExchangeRequest(RadiusHandle* handle, ResponseSummary* summary, ExchangeNotes* notes) {
   if (handle == nullptr || !handle->primary || !handle->requestPacket) return RC_PARAMETER_ERR;
   const ServerConfig& server = *handle->primary;
   RadPak& request = *handle->requestPacket;
@@ -237,10 +237,7 @@ int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2], ExchangeNotes
   auto result = std::make_unique<ResponseSummary>();
   result->code = response->code;
   result->attributeCount = static_cast<uint32_t>(response->AttrCount());
-  if (summary) {
-    summary[0] = result->code;
-    summary[1] = result->attributeCount;
-  }
+  if (summary) *summary = *result;
   handle->responsePacket = std::move(response);
   handle->lastResult = std::move(result);
   return 0;

@@ -13,6 +13,8 @@ struct RadiusHandle;
 
 namespace radlink {
 
+struct ResponseSummary;
+
 struct Endpoint {
   uint32_t address = 0;  // network byte order
   uint16_t port = 0;     // host byte order
@@ -29,7 +31,8 @@ struct ExchangeNotes {
 // notes (may be null) what the exchange saw of Message-Authenticators. An
 // Access-Request's answer must carry a Message-Authenticator when the
 // handle's primary requires it (kYes).
-int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2], ExchangeNotes* notes = nullptr);
+int32_t ExchangeRequest(RadiusHandle* handle, ResponseSummary* summary,
+                        ExchangeNotes* notes = nullptr);
 
 using Clock = std::chrono::steady_clock;
 using Deadline = Clock::time_point;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_io.h"
+#include "core/codec.h"
 #include "core/hmac_md5.h"
 #include "core/md5.h"
 #include "radlink.h"
@@ -215,6 +217,73 @@ TEST_F(Codec, TooLongPacketsAreRefused) {
   EXPECT_EQ(Pak_CreateRawPak_Buffer(p, buffer.data(), &length, 0), 0);
   EXPECT_EQ(length, 20 + 7 * 255);
   Pak_FreeRadPak(p);
+}
+
+TEST_F(Codec, ADatagramOfExactlyTheLimitEncodesAndOneOctetMoreDoesNot) {
+  // 20 + 7 * 255 + 243 = 2048: the last attribute fills the datagram exactly.
+  const struct {
+    size_t lastValue;
+    int32_t result;
+    int32_t length;
+  } cases[] = {{241, 0, 2048}, {242, 1, 2049}};
+  for (const auto& c : cases) {
+    RadPak* p = Pak_MallocRadPak("s");
+    Pak_SetType(p, 4);
+    for (int i = 0; i < 7; ++i)
+      ASSERT_EQ(Pak_AddAttr_text(p, 18, 0, 0, std::string(253, 'x').c_str()), 0);
+    ASSERT_EQ(Pak_AddAttr_text(p, 18, 0, 0, std::string(c.lastValue, 'y').c_str()), 0);
+    Bytes buffer(RADLINK_MAX_DATAGRAM);
+    int32_t length = 0;
+    CaptureStderr();
+    EXPECT_EQ(Pak_CreateRawPak_Buffer(p, buffer.data(), &length, 0), c.result) << c.lastValue;
+    GetCapturedStderr();
+    EXPECT_EQ(length, c.length) << c.lastValue;
+    if (c.result == 0) {
+      EXPECT_EQ(buffer[2048 - 243], 18);
+    }
+    Pak_FreeRadPak(p);
+  }
+}
+
+TEST(ByteWriter, AWriteThatDoesNotFitWritesNothing) {
+  uint8_t data[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  radlink::ByteWriter out(data, 3);
+  EXPECT_TRUE(out.WriteBE16(0x0102));
+  EXPECT_FALSE(out.WriteBE16(0x0304));
+  EXPECT_FALSE(out.WriteBytes(data, 2));
+  uint8_t* reserved = nullptr;
+  EXPECT_FALSE(out.Reserve(2, &reserved));
+  EXPECT_EQ(out.position(), 2u);
+  EXPECT_TRUE(out.WriteU8(0x03));
+  EXPECT_FALSE(out.WriteU8(0x04));
+  EXPECT_EQ(out.remaining(), 0u);
+  EXPECT_EQ(Bytes(data, data + 4), (Bytes{0x01, 0x02, 0x03, 0xEE}));
+  radlink::ByteWriter none(nullptr, 8);
+  EXPECT_FALSE(none.WriteU8(1));
+}
+
+TEST(ByteWriter, AnAttributeIsWrittenWholeOrNotAtAll) {
+  radlink::AttrPair pair;
+  pair.code = 18;
+  pair.SetValue(Bytes(10, 'v'));
+  const uint8_t authenticator[16] = {};
+  for (const uint8_t code : {uint8_t{18}, uint8_t{2}}) {
+    pair.code = code;
+    const size_t size = radlink::EncodedAttrSize(&pair);
+    ASSERT_EQ(size, code == 2 ? 18u : 12u);
+    Bytes short_(size - 1, 0xEE), exact(size, 0xEE);
+    radlink::ByteWriter tooSmall(short_.data(), short_.size()), fits(exact.data(), exact.size());
+    const auto write = [&](radlink::ByteWriter* out) {
+      return code == 2 ? radlink::HidePassword(&pair, out, "s", authenticator)
+                       : radlink::EncodeAttr(&pair, out);
+    };
+    EXPECT_EQ(write(&tooSmall), 0u);
+    EXPECT_EQ(tooSmall.position(), 0u);
+    EXPECT_EQ(short_, Bytes(size - 1, 0xEE));
+    EXPECT_EQ(write(&fits), size);
+    EXPECT_EQ(exact[0], code);
+    EXPECT_EQ(exact[1], size);
+  }
 }
 
 TEST_F(Codec, ReceivedAttributesOfAnyTypeAndVendor) {

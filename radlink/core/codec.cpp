@@ -113,7 +113,7 @@ Encoded EncodePacket(RadPak* packet, int32_t identifier) {
   if (identifier >= 1 && identifier <= 254) packet->id = static_cast<uint8_t>(identifier);
   if (packet->code == kAccessRequest) {
     if (!platform::SecureRandom(packet->authenticator, sizeof packet->authenticator)) {
-      result.status = EncodeStatus::kNoRandom;
+      result.status = Result::kNoRandom;
       return result;
     }
   }
@@ -146,7 +146,7 @@ Encoded EncodePacket(RadPak* packet, int32_t identifier) {
       if (n > out.remaining()) {
         LogPrint("This packet(type: %d, id: %d) is too long!", packet->code, packet->id);
         SecureWipe(work, at);
-        result.status = EncodeStatus::kTooLong;
+        result.status = Result::kTooLong;
         result.length = at + n;
         return result;
       }
@@ -175,7 +175,7 @@ Encoded EncodePacket(RadPak* packet, int32_t identifier) {
   }
   result.datagram.assign(work, work + total);
   result.length = total;
-  result.status = EncodeStatus::kOk;
+  result.status = Result::kOk;
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/rad_pak.h"
+#include "core/results.h"
 
 namespace radlink {
 
@@ -15,10 +16,9 @@ constexpr std::size_t kHeaderSize = 20;
 constexpr std::size_t kMaxDatagram = 2048;        // what this library sends
 constexpr std::size_t kMaxReceivedLength = 4096;  // RFC 2865 upper bound
 
-enum class EncodeStatus { kOk, kRefused, kTooLong, kNoRandom };
-
 struct Encoded {
-  EncodeStatus status = EncodeStatus::kRefused;
+  // kOk; kMalformed (refused), kTooLong or kNoRandom.
+  Result status = Result::kMalformed;
   std::vector<uint8_t> datagram;
   std::size_t length = 0;  // octets, or the total reached when it became too long
 };

@@ -73,23 +73,22 @@ struct PerRequestHandle {
 
 }  // namespace
 
-MergeResult MergeTemplate(std::string* workText, const std::string& templateText) {
+Result MergeTemplate(std::string* workText, const std::string& templateText) {
   TextCursor cursor{std::string_view(templateText)};
   std::string line;
   while (ReadLine(&line, &cursor)) {
-    if (line.size() > kMaxToken) return MergeResult::kLineTooLong;
+    if (line.size() > kMaxToken) return Result::kLineTooLong;
     const std::string_view name = LineAttributeName(line);
     if (name.empty() || NamesAttribute(*workText, name)) continue;
     // A caller's text usually ends without a line feed (a C string literal):
     // its last line must not run on into the first template line.
     const bool needsFeed = !workText->empty() && workText->back() != '\n';
-    if (workText->size() + needsFeed + line.size() + 1 > kWorkTextSize - 1)
-      return MergeResult::kTooLong;
+    if (workText->size() + needsFeed + line.size() + 1 > kWorkTextSize - 1) return Result::kTooLong;
     if (needsFeed) workText->push_back('\n');
     workText->append(line);
     workText->push_back('\n');
   }
-  return MergeResult::kOk;
+  return Result::kOk;
 }
 
 void AppendOutputFormat(std::string* out, const std::string& format, const std::string& name,
@@ -290,12 +289,12 @@ bool BuildRequestAttributes(const RadiusHandle& handle, RadiusHandle* work, cons
 
   if (const std::string* chosen = ChooseTemplate(handle, work, workText, ctx)) {
     workText.reserve(workText.size() + chosen->size() + 1);
-    const MergeResult merged = MergeTemplate(&workText, *chosen);
-    if (merged == MergeResult::kLineTooLong) {
+    const Result merged = MergeTemplate(&workText, *chosen);
+    if (merged == Result::kLineTooLong) {
       ctx->Report("template line is too long (more than 511 characters)\nnot send!!!!");
       return false;
     }
-    if (merged == MergeResult::kTooLong) {
+    if (merged == Result::kTooLong) {
       ctx->Report(
           "request attributes with template lines are too long (more than 10495 characters)\nnot "
           "send!!!!");
@@ -397,8 +396,8 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
 
   ResponseSummary summary;
   ExchangeNotes notes;
-  const bool answered = ExchangeRequest(work, &summary, &notes) == 0;  // 5
-  CountOutcome(handle, settings, answered, notes);                     // 6
+  const bool answered = ExchangeRequest(work, &summary, &notes) == Result::kOk;  // 5
+  CountOutcome(handle, settings, answered, notes);                               // 6
   if (!answered) {
     if (notes.missingDropped > 0) ctx.Report("reply dropped: missing Message-Authenticator\n");
     if (notes.badDropped > 0) ctx.Report("reply dropped: bad Message-Authenticator\n");

@@ -173,8 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string request(sections[2].body);
   std::string work(sections[3].body);
   const std::string before = work;
-  const MergeResult merged = MergeTemplate(&work, request);
-  if (merged == MergeResult::kOk) {
+  const Result merged = MergeTemplate(&work, request);
+  if (merged == Result::kOk) {
     FUZZ_CHECK(work.size() < kWorkTextSize);
     FUZZ_CHECK(work.compare(0, before.size(), before) == 0);  // the caller's text stays in front
   } else if (before.size() < kWorkTextSize) {

@@ -12,6 +12,7 @@
 #include "core/md5.h"
 #include "radlink.h"
 #include "support/packet_ptr.h"
+#include "support/test_dictionary.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -28,20 +29,6 @@ Bytes FromHex(const std::string& hex) {
     out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
-
-const char* kDictionary =
-    "ATTRIBUTE User-Name 1 text\n"
-    "ATTRIBUTE User-Password 2 string\n"
-    "ATTRIBUTE NAS-IP-Address 4 address\n"
-    "ATTRIBUTE NAS-Port 5 integer\n"
-    "ATTRIBUTE Service-Type 6 integer\n"
-    "ATTRIBUTE Login-IP-Host 14 address\n"
-    "ATTRIBUTE Login-Service 15 integer\n"
-    "ATTRIBUTE Reply-Message 18 text\n"
-    "VALUE Service-Type Login-User 1\n"
-    "VALUE Login-Service Telnet 0\n"
-    "VENDORTYPESIZE 9 1 standard\n"
-    "VENDORATTR 9 Cisco-AVPair 1 text\n";
 
 // RFC 2865 section 7.1: a NAS at 192.168.1.16 sends an Access-Request for
 // user nemo on port 3 (secret "xyzzy5461") and gets an Access-Accept.
@@ -74,7 +61,7 @@ class Codec : public testing::Test {
  protected:
   void SetUp() override {
     Packinterface_end();
-    Pak_SetDictionaryBuffer(kDictionary);
+    Pak_SetDictionaryBuffer(radlink_test::kTestDictionary);
     ASSERT_EQ(Packinterface_init(), 0);
   }
   void TearDown() override {

@@ -9,6 +9,7 @@
 
 #include "radlink.h"
 #include "support/packet_ptr.h"
+#include "support/test_dictionary.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -17,28 +18,12 @@ using radlink_test::PakPtr;
 
 namespace {
 
-const char* kDictionary =
-    "ATTRIBUTE User-Name 1 text\n"
-    "ATTRIBUTE User-Password 2 string\n"
-    "ATTRIBUTE NAS-IP-Address 4 address\n"
-    "ATTRIBUTE NAS-Port 5 integer\n"
-    "ATTRIBUTE Service-Type 6 integer\n"
-    "ATTRIBUTE Reply-Message 18 text\n"
-    "ATTRIBUTE Class 25 string\n"
-    "ATTRIBUTE Event-Time 55 time\n"
-    "VALUE Service-Type Login-User 1\n"
-    "VALUE Service-Type Framed-User 2\n"
-    "VENDORTYPESIZE 9 1 standard\n"
-    "VENDORATTR 9 Cisco-AVPair 1 text\n"
-    "VENDORATTR 9 Cisco-Count 2 integer\n"
-    "VENDORATTR 77 No-Layout 1 text\n";
-
-// Every test starts with the interface dictionary above loaded.
+// Every test starts with the test dictionary as the interface dictionary.
 class PacketApi : public testing::Test {
  protected:
   void SetUp() override {
     Packinterface_end();
-    Pak_SetDictionaryBuffer(kDictionary);
+    Pak_SetDictionaryBuffer(radlink_test::kTestDictionary);
     ASSERT_EQ(Packinterface_init(), 0);
     packet_ = Pak_MallocRadPak("s3cret");
   }
@@ -54,7 +39,7 @@ TEST(PacketFrame, InitWithoutBufferLoadsAnEmptyDictionaryAndDoesNotReload) {
   Packinterface_end();
   Pak_SetDictionaryBuffer("");
   ASSERT_EQ(Packinterface_init(), 0);
-  Pak_SetDictionaryBuffer(kDictionary);
+  Pak_SetDictionaryBuffer(radlink_test::kTestDictionary);
   EXPECT_EQ(Packinterface_init(), 0);  // already loaded: the new buffer is not read
   PakPtr p(Pak_MallocRadPak(nullptr));
   CaptureStderr();
@@ -318,7 +303,7 @@ TEST(PacketAfterDictionaryEnd, VendorPairsStayReadable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     Packinterface_end();
-    Pak_SetDictionaryBuffer(kDictionary);
+    Pak_SetDictionaryBuffer(radlink_test::kTestDictionary);
     ASSERT_EQ(Packinterface_init(), 0);
     PakPtr packet(c.make());
     ASSERT_NE(packet.get(), nullptr);

@@ -82,12 +82,33 @@ wine_prefix() { # dir: a private, display-less wine prefix for the Windows tests
   /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
 }
 
+# While an i386 handler is on (the win32 build's set-up registers one), wine64
+# also sets up the 32-bit half of every new prefix under emulation, minutes a
+# prefix; the win64 build switches such handlers off for its run.
+i386_handlers_switched=()
+i386_handlers_off() {
+  local entry
+  for entry in /proc/sys/fs/binfmt_misc/*; do
+    grep -qx enabled "$entry" 2>/dev/null \
+      && grep -qx 'magic 7f454c4601010100000000000000000002000300' "$entry" 2>/dev/null \
+      && echo 0 >"$entry" 2>/dev/null && i386_handlers_switched+=("$entry")
+  done
+  return 0
+}
+i386_handlers_restore() {
+  local entry
+  for entry in "${i386_handlers_switched[@]}"; do echo 1 >"$entry" 2>/dev/null; done
+  i386_handlers_switched=()
+}
+
 build_win64() {
   local d="$out/win64"
   mkdir -p "$d"
+  i386_handlers_off
   wine_prefix "$d"
   configure_build "$d" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" && run_ctest "$d"; local rc=$?
   /usr/lib/wine/wineserver64 -k </dev/null >/dev/null 2>&1
+  i386_handlers_restore
   record win64 $rc "(x86_64 Windows build under wine64; $(ctest_counts "$d" 2>/dev/null))"
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# End to end under wine64: the Windows updater closes a running window of
-# class "Pellacord", moves tmp over the installation folder and starts
-# Pellacord.exe again, from a folder whose path holds a space.
-# Usage: wine_end_to_end.sh UPDATER_EXE TEST_PROGRAM_EXE WINE64 PREFIX [SCENARIO [HOLD_FILE_EXE]]
+# End to end under wine (wine64, or 32-bit wine for the i686 build): the
+# Windows updater closes a running window of class "Pellacord", moves tmp
+# over the installation folder and starts Pellacord.exe again, from a folder
+# whose path holds a space. The 64-bit wineserver serves both.
+# Usage: wine_end_to_end.sh UPDATER_EXE TEST_PROGRAM_EXE WINE PREFIX [SCENARIO [HOLD_FILE_EXE]]
 #   PREFIX: a wine prefix of this test alone (set up on first use). In its own
 #   prefix the updater can find no window but the test program's, and
 #   stopping that prefix's wineserver at the end ends every program the test
@@ -17,6 +18,8 @@
 #     file-in-use     another program holds a file of the installation open
 #                     (HOLD_FILE_EXE): it cannot be replaced, exit code 2
 # Exit 0 pass, 1 fail, 77 skipped.
+# KIT_WINE_WAIT_SCALE (default 1) multiplies every wait: 32-bit wine under
+# qemu-i386 takes tens of seconds to start each program.
 #
 # Wine's shell does not merge a subfolder that already exists at the
 # destination (Windows does), so only replaced files and new subfolders are
@@ -58,8 +61,9 @@ fi
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+scale="${KIT_WINE_WAIT_SCALE:-1}"
 wait_for() { # seconds command...
-  local deadline=$((SECONDS + $1)); shift
+  local deadline=$((SECONDS + $1 * scale)); shift
   until "$@"; do
     [ $SECONDS -ge $deadline ] && return 1
     sleep 0.1
@@ -150,7 +154,7 @@ fi
 
 # Only the debug channel is let through, so the output holds the updater's
 # report and nothing else.
-WINEDEBUG=-all,warn+debugstr timeout 120 "$wine" "$install/PellacordUpdate.exe" \
+WINEDEBUG=-all,warn+debugstr timeout $((120 * scale)) "$wine" "$install/PellacordUpdate.exe" \
   </dev/null >"$work/updater.out" 2>&1
 rc=$?
 [ $rc -eq "$expect_rc" ] || fail "updater exit code $rc instead of $expect_rc: $(cat "$work/updater.out")"

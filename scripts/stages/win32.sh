@@ -1,0 +1,113 @@
+# Stage "win32": the shipped build run. The i686 Windows DLLs and
+# PellacordUpdate.exe, installed as the mingw32 build installs them, and
+# their tests run under Debian's 32-bit wine, whose loader this kernel hands
+# to qemu-i386 (binfmt_misc, registered by `scripts/setup.sh win32`). FreeRADIUS
+# runs on the Linux side.
+#
+# Every wine process here costs tens of seconds of emulated CPU, so:
+#  - one prefix per build folder, made once, display-less, crash dialog off;
+#    the updater's end-to-end test gets a copy of it instead of making its own;
+#  - each test program is one CTest test (KIT_GTEST_PER_CASE off);
+#  - only programs that use the libraries through their DLL exports are built
+#    (KIT_TESTS_SHIPPED_LIBRARIES_ONLY); the white-box suites run in the other
+#    builds.
+# Sourced by scripts/test.sh.
+default_builds+=(win32)
+
+win32_wine=/usr/lib/wine/wine
+# The 64-bit server serves 32-bit programs as well.
+win32_wineserver=/usr/lib/wine/wineserver64
+
+win32_prefix() { # dir: make (once) and start the build's 32-bit prefix
+  # No debugger either: a crash under emulation ends the program at once
+  # instead of starting an emulated winedbg.
+  export WINEPREFIX="$1/wineprefix" WINEARCH=win32 WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+  unset DISPLAY
+  if [ ! -f "$WINEPREFIX/.kit-ready" ]; then
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    # Bounded, so a set-up that hangs under emulation fails this build only.
+    if ! timeout 1500 bash -c '"$1" wineboot --init </dev/null >"$3" 2>&1; "$2" -w </dev/null >/dev/null 2>&1' \
+        _ "$win32_wine" "$win32_wineserver" "$1/wineboot.log"; then
+      "$win32_wineserver" -k </dev/null >/dev/null 2>&1
+      echo "the 32-bit prefix was not ready after 25 minutes"; cat "$1/wineboot.log"; return 1
+    fi
+    [ -f "$WINEPREFIX/system.reg" ] || { cat "$1/wineboot.log"; return 1; }
+    # Windows without a display, no crash dialog that would hang a test, and
+    # ten minutes instead of ten seconds for a service to start: an emulated
+    # service process needs about a minute.
+    printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Drivers]' '"Graphics"="null"' '' \
+      '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' \
+      '[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control]' '"ServicesPipeTimeout"="600000"' '' \
+      >"$1/wine-settings.reg"
+    "$win32_wine" regedit /S "$(winepath_of "$1/wine-settings.reg")" </dev/null >/dev/null 2>&1
+    # The server that set the prefix up keeps a desktop without the null
+    # driver; a new one lets programs create windows.
+    "$win32_wineserver" -k </dev/null >/dev/null 2>&1
+    "$win32_wineserver" -w </dev/null >/dev/null 2>&1
+    grep -q '"Graphics"="null"' "$WINEPREFIX/user.reg" || { echo "wine settings not stored"; return 1; }
+    touch "$WINEPREFIX/.kit-ready"
+  fi
+}
+
+winepath_of() { echo "Z:${1//\//\\}"; } # a Linux path as wine's Z: drive shows it
+
+win32_start_server() { # detached, with its services up, so tests see none of them
+  "$win32_wineserver" -p </dev/null >/dev/null 2>&1
+  "$win32_wine" wineboot </dev/null >/dev/null 2>&1
+}
+
+# The images under test are the installed ones: every DLL and the updater
+# beside a test program equals the file in the install folder.
+win32_same_as_installed() { # build-dir install-dir
+  local rc=0 f name
+  while IFS= read -r f; do
+    name="$(basename "$f")"
+    cmp -s "$f" "$2/bin/$name" || { echo "$f differs from the installed $name"; rc=1; }
+  done < <(find "$1/tests" -name radlink.dll -o -name msgkit.dll -o -name PellacordUpdate.exe)
+  cmp -s "$1/updater/PellacordUpdate.exe" "$2/bin/PellacordUpdate.exe" \
+    || { echo "PellacordUpdate.exe differs from the installed one"; rc=1; }
+  return $rc
+}
+
+build_win32() {
+  local d="$out/win32" rc=0 t0=$SECONDS times=""
+  mkdir -p "$d"
+  rm -rf "$d/install"
+  bash "$root/scripts/setup.sh" win32 || rc=1
+  [ $rc -eq 0 ] && { win32_prefix "$d" || rc=1; }
+  times="prefix $((SECONDS - t0)) s"
+  t0=$SECONDS
+  if [ $rc -eq 0 ]; then
+    configure_build "$d" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$win32_wine" -DKIT_GTEST_PER_CASE=OFF \
+      -DKIT_TESTS_SHIPPED_LIBRARIES_ONLY=ON -DKIT_BUILD_EXAMPLES=OFF \
+      -DCMAKE_INSTALL_PREFIX="$d/install" \
+      && cmake --install "$d" >/dev/null \
+      && win32_same_as_installed "$d" "$d/install" || rc=1
+    times="$times, build $((SECONDS - t0)) s"
+    t0=$SECONDS
+  fi
+  if [ $rc -eq 0 ]; then
+    # The updater's end-to-end test runs in a prefix of its own: a copy of
+    # this one, made while no server runs on it.
+    local e2e_prefix="$d/tests/updater/updater-wineprefix"
+    rm -rf "$e2e_prefix"
+    cp -a "$WINEPREFIX" "$e2e_prefix"
+    win32_start_server
+    # As run_ctest, with room for a whole program's start under emulation.
+    # Sixteen threads on one handle crash qemu-i386 itself under 32-bit wine
+    # ("qemu: uncaught target signal 11") after the other exchanges with
+    # FreeRADIUS passed; that case runs in the native, win64, m32 and tsan
+    # builds.
+    (cd "$d" && GTEST_FILTER=-FreeRadius.SixteenThreadsOnOneHandle \
+      ctest --output-on-failure -j "$jobs" --timeout 1200) 2>&1 | tee "$d.ctest.log" \
+      | grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'
+    [ "${PIPESTATUS[0]}" -eq 0 ] || rc=1
+    "$win32_wineserver" -k </dev/null >/dev/null 2>&1
+    times="$times, tests $((SECONDS - t0)) s"
+  fi
+  unset WINEARCH
+  record win32 $rc "(i686 Windows build under 32-bit wine and qemu-i386; $(ctest_counts "$d" 2>/dev/null); $times)"
+}

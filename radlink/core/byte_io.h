@@ -1,5 +1,7 @@
-// Big-endian helpers and the one bounded reader through which every received
-// or caller-supplied byte is read. Nothing else indexes raw input buffers.
+// Big-endian helpers, the one bounded reader through which every received or
+// caller-supplied byte is read, and its mirror, the bounded writer through
+// which every encoded byte is written. Nothing else indexes raw input
+// buffers or writes into an output buffer by offset.
 #pragma once
 
 #include <cstddef>
@@ -79,6 +81,46 @@ class ByteReader {
  private:
   const uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t pos_ = 0;
+};
+
+// Writes forward into (data, capacity). Every write fails without writing
+// anything when fewer bytes remain than it needs.
+class ByteWriter {
+ public:
+  ByteWriter(uint8_t* data, std::size_t capacity) : data_(data), capacity_(data ? capacity : 0) {}
+
+  std::size_t remaining() const { return capacity_ - pos_; }
+  std::size_t position() const { return pos_; }
+
+  bool WriteU8(uint8_t v) {
+    if (remaining() < 1) return false;
+    data_[pos_++] = v;
+    return true;
+  }
+  bool WriteBE16(uint16_t v) {
+    if (remaining() < 2) return false;
+    StoreBE16(data_ + pos_, v);
+    pos_ += 2;
+    return true;
+  }
+  bool WriteBytes(const uint8_t* in, std::size_t n) {
+    if (remaining() < n) return false;
+    if (n) std::memcpy(data_ + pos_, in, n);
+    pos_ += n;
+    return true;
+  }
+  // Hands out the next n bytes for the caller to fill, and moves past them.
+  bool Reserve(std::size_t n, uint8_t** out) {
+    if (remaining() < n) return false;
+    *out = data_ + pos_;
+    pos_ += n;
+    return true;
+  }
+
+ private:
+  uint8_t* data_ = nullptr;
+  std::size_t capacity_ = 0;
   std::size_t pos_ = 0;
 };
 

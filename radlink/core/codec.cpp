@@ -21,10 +21,10 @@
 #include "core/attr_pair.h"
 #include "core/byte_io.h"
 #include "core/hmac_md5.h"
+#include "core/log.h"
 #include "core/md5.h"
 #include "core/platform.h"
 #include "core/secure.h"
-#include "engine/log.h"
 
 namespace radlink {
 namespace {
@@ -46,22 +46,45 @@ void DigestWithSecret(const uint8_t* data, std::size_t size, const std::string& 
 
 }  // namespace
 
-std::size_t EncodeAttr(const AttrPair* pair, uint8_t* out) {
-  if (pair == nullptr || out == nullptr) return 0;
-  if (pair->code >= 255 || pair->code < 0 || pair->value.empty() || pair->length > kMaxValueLength)
-    return 0;
-  out[0] = static_cast<uint8_t>(pair->code);
-  out[1] = static_cast<uint8_t>(pair->length + 2);
-  std::memcpy(out + 2, pair->value.data(), pair->length);
+namespace {
+
+bool Writable(const AttrPair* pair) {
+  return pair != nullptr && pair->code >= 0 && pair->code < 255 && !pair->value.empty();
+}
+
+// 16-octet blocks of a hidden password, or 0 when it cannot be hidden.
+std::size_t PasswordBlocks(const AttrPair* pair) {
+  if (pair->length == 0 || pair->length > 128) return 0;
+  return (pair->length + 15u) / 16u;
+}
+
+}  // namespace
+
+std::size_t EncodedAttrSize(const AttrPair* pair) {
+  if (!Writable(pair)) return 0;
+  if (pair->code == kUserPassword) {
+    const std::size_t blocks = PasswordBlocks(pair);
+    return blocks == 0 ? 0 : 2 + 16 * blocks;
+  }
+  return pair->length > kMaxValueLength ? 0 : pair->length + 2u;
+}
+
+std::size_t EncodeAttr(const AttrPair* pair, ByteWriter* out) {
+  if (out == nullptr || !Writable(pair) || pair->length > kMaxValueLength) return 0;
+  uint8_t* at = nullptr;
+  if (!out->Reserve(pair->length + 2u, &at)) return 0;
+  at[0] = static_cast<uint8_t>(pair->code);
+  at[1] = static_cast<uint8_t>(pair->length + 2);
+  std::memcpy(at + 2, pair->value.data(), pair->length);
   return pair->length + 2u;
 }
 
-std::size_t HidePassword(const AttrPair* pair, uint8_t* out, const std::string& secret,
+std::size_t HidePassword(const AttrPair* pair, ByteWriter* out, const std::string& secret,
                          const uint8_t authenticator[16]) {
-  if (pair == nullptr || out == nullptr || authenticator == nullptr) return 0;
-  if (pair->code >= 255 || pair->code < 0 || pair->value.empty()) return 0;
-  if (pair->length == 0 || pair->length > 128) return 0;
-  const std::size_t blocks = (pair->length + 15u) / 16u;
+  if (out == nullptr || authenticator == nullptr || !Writable(pair)) return 0;
+  const std::size_t blocks = PasswordBlocks(pair);
+  uint8_t* at = nullptr;
+  if (blocks == 0 || !out->Reserve(2 + 16 * blocks, &at)) return 0;
   uint8_t padded[128];
   std::memcpy(padded, pair->value.data(), pair->length);
   std::memset(padded + pair->length, 0, 16 * blocks - pair->length);
@@ -72,15 +95,15 @@ std::size_t HidePassword(const AttrPair* pair, uint8_t* out, const std::string& 
     md5.Update(secret.data(), secret.size());
     md5.Update(chain, 16);
     md5.Final(mask);
-    uint8_t* block = out + 2 + 16 * i;
+    uint8_t* block = at + 2 + 16 * i;
     for (std::size_t k = 0; k < 16; ++k)
       block[k] = static_cast<uint8_t>(padded[16 * i + k] ^ mask[k]);
     SecureWipe(mask, sizeof mask);
     chain = block;
   }
   SecureWipe(padded, 16 * blocks);  // the password in the clear
-  out[0] = static_cast<uint8_t>(pair->code);
-  out[1] = static_cast<uint8_t>(2 + 16 * blocks);
+  at[0] = static_cast<uint8_t>(pair->code);
+  at[1] = static_cast<uint8_t>(2 + 16 * blocks);
   return 2 + 16 * blocks;
 }
 
@@ -90,46 +113,54 @@ Encoded EncodePacket(RadPak* packet, int32_t identifier) {
   if (identifier >= 1 && identifier <= 254) packet->id = static_cast<uint8_t>(identifier);
   if (packet->code == kAccessRequest) {
     if (!platform::SecureRandom(packet->authenticator, sizeof packet->authenticator)) {
-      result.status = EncodeStatus::kNoRandom;
+      result.status = Result::kNoRandom;
       return result;
     }
   }
-  // Room for one attribute past the limit, so the overflow is seen before
-  // anything is written out of bounds. Only the bytes written are used. The
+  // Each attribute is measured before it is written, so an overflow is seen
+  // before anything is written. Only the bytes written are used. The
   // datagram holds no secret in the clear (a password is hidden, the secret
   // only enters the MD5 state), so only a refused encoding's bytes are wiped.
-  uint8_t work[kMaxDatagram + 256];
-  work[0] = packet->code;
-  work[1] = packet->id;
-  std::memcpy(work + 4, packet->authenticator, 16);
-  std::size_t total = kHeaderSize;
+  uint8_t work[kMaxDatagram];
+  ByteWriter out(work, sizeof work);
+  out.WriteU8(packet->code);
+  out.WriteU8(packet->id);
+  out.WriteBE16(0);  // Length, set once known
+  out.WriteBytes(packet->authenticator, 16);
   std::size_t signatureAt = 0;  // where the Message-Authenticator's value starts
   if (packet->attrs) {
     for (auto* node = packet->attrs->head(); node; node = node->next) {
       const AttrPair* pair = node->payload.get();
-      const std::size_t n =
-          pair->code == kUserPassword
-              ? HidePassword(pair, work + total, packet->secret, packet->authenticator)
-              : EncodeAttr(pair, work + total);
-      if (n != 0 && pair->code == kMessageAuthenticator) {
+      const std::size_t n = EncodedAttrSize(pair);
+      if (n == 0) continue;  // a pair that cannot be written is left out
+      const std::size_t at = out.position();
+      if (pair->code == kMessageAuthenticator) {
         if (signatureAt != 0 || n != 2 + kMessageAuthenticatorSize) {
           LogPrint("This packet(type: %d, id: %d) has a malformed Message-Authenticator!",
                    packet->code, packet->id);
-          SecureWipe(work, total + n);
+          SecureWipe(work, at);
           return result;
         }
-        signatureAt = total + 2;
+        signatureAt = at + 2;
       }
-      total += n;
-      if (total > kMaxDatagram) {
+      if (n > out.remaining()) {
         LogPrint("This packet(type: %d, id: %d) is too long!", packet->code, packet->id);
-        SecureWipe(work, total);
-        result.status = EncodeStatus::kTooLong;
-        result.length = total;
+        SecureWipe(work, at);
+        result.status = Result::kTooLong;
+        result.length = at + n;
+        return result;
+      }
+      const std::size_t written =
+          pair->code == kUserPassword
+              ? HidePassword(pair, &out, packet->secret, packet->authenticator)
+              : EncodeAttr(pair, &out);
+      if (written != n) {  // measured and written disagree: refuse, never send
+        SecureWipe(work, out.position());
         return result;
       }
     }
   }
+  const std::size_t total = out.position();
   StoreBE16(work + 2, static_cast<uint16_t>(total));
   const uint8_t code = packet->code;
   if (code == kAccountingRequest) std::memset(work + 4, 0, 16);
@@ -144,7 +175,7 @@ Encoded EncodePacket(RadPak* packet, int32_t identifier) {
   }
   result.datagram.assign(work, work + total);
   result.length = total;
-  result.status = EncodeStatus::kOk;
+  result.status = Result::kOk;
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/rad_pak.h"
+#include "core/results.h"
 
 namespace radlink {
 
@@ -15,10 +16,9 @@ constexpr std::size_t kHeaderSize = 20;
 constexpr std::size_t kMaxDatagram = 2048;        // what this library sends
 constexpr std::size_t kMaxReceivedLength = 4096;  // RFC 2865 upper bound
 
-enum class EncodeStatus { kOk, kRefused, kTooLong, kNoRandom };
-
 struct Encoded {
-  EncodeStatus status = EncodeStatus::kRefused;
+  // kOk; kMalformed (refused), kTooLong or kNoRandom.
+  Result status = Result::kMalformed;
   std::vector<uint8_t> datagram;
   std::size_t length = 0;  // octets, or the total reached when it became too long
 };
@@ -29,10 +29,17 @@ struct Encoded {
 // one of another size, refuses the encoding.
 Encoded EncodePacket(RadPak* packet, int32_t identifier);
 
-// Writes one attribute (type, length, value) into out (at least 255 octets);
-// the octet count, or 0 when the pair cannot be written.
-std::size_t EncodeAttr(const AttrPair* pair, uint8_t* out);
-std::size_t HidePassword(const AttrPair* pair, uint8_t* out, const std::string& secret,
+class ByteWriter;
+
+// The octets pair takes on the wire (type, length, value; a User-Password
+// hidden, so padded to 16-octet blocks), or 0 when it cannot be written.
+std::size_t EncodedAttrSize(const AttrPair* pair);
+
+// Write one attribute into out: the octet count (EncodedAttrSize), or 0 when
+// the pair cannot be written or out has less room; then nothing is written.
+// HidePassword writes a User-Password hidden with secret and authenticator.
+std::size_t EncodeAttr(const AttrPair* pair, ByteWriter* out);
+std::size_t HidePassword(const AttrPair* pair, ByteWriter* out, const std::string& secret,
                          const uint8_t authenticator[16]);
 
 // Reads datagram (exactly size octets, size >= 20 and >= its Length field)

@@ -15,44 +15,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/log.h"
 #include "core/text_lines.h"
-#include "engine/log.h"
 
 namespace radlink {
 namespace {
 
 const char* const kTypeWords[] = {"text", "string", "integer", "address", "time"};
-
-enum class LineResult {
-  kOk,
-  kUnknownKeyword,
-  kAttributeError,
-  kVendorAttrError,
-  kVendorSizeError,
-  kValueError
-};
-
-void ReportLineError(LineResult result, int32_t line) {
-  switch (result) {
-    case LineResult::kUnknownKeyword:
-      LogPrint("Unknown type config in line %d of dictionary.conf!", line);
-      break;
-    case LineResult::kAttributeError:
-      LogPrint("ATTRIBUTE format error in line %d of dictionary.conf!", line);
-      break;
-    case LineResult::kVendorAttrError:
-      LogPrint("VENDORATTR format error in line %d of dictionary.conf!", line);
-      break;
-    case LineResult::kVendorSizeError:
-      LogPrint("VENDORCODESIZE format error in line %d of dictionary.conf!", line);
-      break;
-    case LineResult::kValueError:
-      LogPrint("VALUE format error in line %d of dictionary.conf!", line);
-      break;
-    case LineResult::kOk:
-      break;
-  }
-}
 
 // Takes up to count words; false when fewer are there or one is too long.
 bool TakeWords(TextCursor* cursor, std::size_t count, std::vector<std::string_view>* words) {
@@ -65,70 +34,100 @@ bool TakeWords(TextCursor* cursor, std::size_t count, std::vector<std::string_vi
   return true;
 }
 
-LineResult ParseLine(Dictionary* dict, std::string_view line) {
+// The parsers of the keyword lines: each reads the words after its keyword
+// and adds its entry; false (nothing added) when the line is malformed.
+bool ParseAttribute(Dictionary* dict, TextCursor* cursor) {
+  std::vector<std::string_view> w;
+  if (!TakeWords(cursor, 3, &w)) return false;
+  const int32_t code = ParseDecimal(w[1]);
+  const int32_t type = AttrTypeFromWord(w[2]);
+  if (code < 1 || type == 0) return false;
+  auto entry = std::make_unique<DictAttr>();
+  entry->name.assign(w[0]);
+  entry->code = code;
+  entry->type = type;
+  dict->attrs->Append(std::move(entry));
+  return true;
+}
+
+bool ParseVendorAttr(Dictionary* dict, TextCursor* cursor) {
+  std::vector<std::string_view> w;
+  if (!TakeWords(cursor, 4, &w)) return false;
+  const int32_t vendor = ParseDecimal(w[0]);
+  const bool hex = w[2].size() >= 2 && w[2][0] == '0' && (w[2][1] == 'x' || w[2][1] == 'X');
+  const uint32_t vendorType = hex ? ParseHex(w[2]) : static_cast<uint32_t>(ParseDecimal(w[2]));
+  const int32_t type = AttrTypeFromWord(w[3]);
+  if (vendor == 0 || vendorType == 0 || type == 0) return false;
+  auto entry = std::make_unique<DictAttr>();
+  entry->name.assign(w[1]);
+  entry->vendorId = static_cast<uint32_t>(vendor);
+  entry->vendorType = vendorType;
+  entry->type = type;
+  dict->attrs->Append(std::move(entry));
+  return true;
+}
+
+bool ParseVendorTypeSize(Dictionary* dict, TextCursor* cursor) {
+  std::vector<std::string_view> w;
+  if (!TakeWords(cursor, 3, &w)) return false;
+  const int32_t vendor = ParseDecimal(w[0]);
+  const int32_t size = ParseDecimal(w[1]);
+  if (vendor < 1 || (size != 1 && size != 4)) return false;
+  auto entry = std::make_unique<DictVendorCodeSize>();
+  entry->vendorId = vendor;
+  entry->codeSize = size;
+  entry->nonStandard = EqualsIgnoreCase(w[2], "standard") ? 0 : 1;
+  dict->vendorSizes->Append(std::move(entry));
+  return true;
+}
+
+bool ParseValue(Dictionary* dict, TextCursor* cursor) {
+  std::vector<std::string_view> w;
+  if (!TakeWords(cursor, 3, &w)) return false;
+  const std::string attrName(w[0]);
+  const DictAttr* attr = FindAttrByName(dict, attrName.c_str());
+  bool digits = false;
+  const int32_t number = ParseDecimal(w[2], &digits);
+  if (attr == nullptr || !digits) return false;
+  auto entry = std::make_unique<DictValue>();
+  entry->name.assign(w[1]);
+  entry->attr = attr;
+  entry->value = number;
+  dict->values->Append(std::move(entry));
+  return true;
+}
+
+struct KeywordLine {
+  const char* keyword;
+  bool (*parse)(Dictionary*, TextCursor*);
+  const char* shownAs;  // the line kind the format error names
+};
+
+constexpr KeywordLine kKeywordLines[] = {
+    {"ATTRIBUTE", ParseAttribute, "ATTRIBUTE"},
+    {"VENDORATTR", ParseVendorAttr, "VENDORATTR"},
+    {"VENDORTYPESIZE", ParseVendorTypeSize, "VENDORCODESIZE"},
+    {"VALUE", ParseValue, "VALUE"},
+};
+
+// One line into dict: kOk (an entry, a blank or a comment line), kMalformed
+// (its format error printed) or kNone (an unknown keyword, printed).
+Result ParseLine(Dictionary* dict, std::string_view line, int32_t lineNumber) {
   const KeySpan key = LineKey(line);
   if (key.start == line.size() || line[key.start] == '\n' || line[key.start] == '\r')
-    return LineResult::kOk;
+    return Result::kOk;
   const std::string_view keyword = line.substr(key.start, key.end - key.start);
-  if (!keyword.empty() && keyword[0] == '#') return LineResult::kOk;
+  if (!keyword.empty() && keyword[0] == '#') return Result::kOk;
   TextCursor cursor(line);
   cursor.pos = key.end;
-
-  std::vector<std::string_view> w;
-  if (EqualsIgnoreCase(keyword, "ATTRIBUTE")) {
-    if (!TakeWords(&cursor, 3, &w)) return LineResult::kAttributeError;
-    const int32_t code = ParseDecimal(w[1]);
-    const int32_t type = AttrTypeFromWord(w[2]);
-    if (code < 1 || type == 0) return LineResult::kAttributeError;
-    auto entry = std::make_unique<DictAttr>();
-    entry->name.assign(w[0]);
-    entry->code = code;
-    entry->type = type;
-    dict->attrs->Append(std::move(entry));
-    return LineResult::kOk;
+  for (const KeywordLine& kind : kKeywordLines) {
+    if (!EqualsIgnoreCase(keyword, kind.keyword)) continue;
+    if (kind.parse(dict, &cursor)) return Result::kOk;
+    LogPrint("%s format error in line %d of dictionary.conf!", kind.shownAs, lineNumber);
+    return Result::kMalformed;
   }
-  if (EqualsIgnoreCase(keyword, "VENDORATTR")) {
-    if (!TakeWords(&cursor, 4, &w)) return LineResult::kVendorAttrError;
-    const int32_t vendor = ParseDecimal(w[0]);
-    const bool hex = w[2].size() >= 2 && w[2][0] == '0' && (w[2][1] == 'x' || w[2][1] == 'X');
-    const uint32_t vendorType = hex ? ParseHex(w[2]) : static_cast<uint32_t>(ParseDecimal(w[2]));
-    const int32_t type = AttrTypeFromWord(w[3]);
-    if (vendor == 0 || vendorType == 0 || type == 0) return LineResult::kVendorAttrError;
-    auto entry = std::make_unique<DictAttr>();
-    entry->name.assign(w[1]);
-    entry->vendorId = static_cast<uint32_t>(vendor);
-    entry->vendorType = vendorType;
-    entry->type = type;
-    dict->attrs->Append(std::move(entry));
-    return LineResult::kOk;
-  }
-  if (EqualsIgnoreCase(keyword, "VENDORTYPESIZE")) {
-    if (!TakeWords(&cursor, 3, &w)) return LineResult::kVendorSizeError;
-    const int32_t vendor = ParseDecimal(w[0]);
-    const int32_t size = ParseDecimal(w[1]);
-    if (vendor < 1 || (size != 1 && size != 4)) return LineResult::kVendorSizeError;
-    auto entry = std::make_unique<DictVendorCodeSize>();
-    entry->vendorId = vendor;
-    entry->codeSize = size;
-    entry->nonStandard = EqualsIgnoreCase(w[2], "standard") ? 0 : 1;
-    dict->vendorSizes->Append(std::move(entry));
-    return LineResult::kOk;
-  }
-  if (EqualsIgnoreCase(keyword, "VALUE")) {
-    if (!TakeWords(&cursor, 3, &w)) return LineResult::kValueError;
-    const std::string attrName(w[0]);
-    const DictAttr* attr = FindAttrByName(dict, attrName.c_str());
-    bool digits = false;
-    const int32_t number = ParseDecimal(w[2], &digits);
-    if (attr == nullptr || !digits) return LineResult::kValueError;
-    auto entry = std::make_unique<DictValue>();
-    entry->name.assign(w[1]);
-    entry->attr = attr;
-    entry->value = number;
-    dict->values->Append(std::move(entry));
-    return LineResult::kOk;
-  }
-  return LineResult::kUnknownKeyword;
+  LogPrint("Unknown type config in line %d of dictionary.conf!", lineNumber);
+  return Result::kNone;
 }
 
 void StartLoad(Dictionary* dict) {
@@ -141,10 +140,7 @@ void StartLoad(Dictionary* dict) {
 // One line of the load; false (after the message) at a format error.
 bool LoadLine(Dictionary* dict, std::string_view line) {
   ++dict->lineCount;
-  const LineResult result = ParseLine(dict, line);
-  if (result == LineResult::kOk) return true;
-  ReportLineError(result, dict->lineCount);
-  return false;
+  return ParseLine(dict, line, dict->lineCount) == Result::kOk;
 }
 
 }  // namespace

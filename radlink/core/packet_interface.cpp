@@ -6,8 +6,8 @@
 #include "core/attr_pair.h"
 #include "core/byte_io.h"
 #include "core/codec.h"
-#include "engine/log.h"
-#include "engine/secret_mask.h"
+#include "core/log.h"
+#include "core/secret_mask.h"
 
 namespace radlink {
 namespace packet_interface {
@@ -136,8 +136,8 @@ int32_t AddMessageAuthenticator(RadPak* packet) {
 int32_t CreateRaw(RadPak* packet, uint8_t* buffer, int32_t* length, int32_t identifier) {
   if (packet == nullptr || buffer == nullptr || length == nullptr) return -1;
   const Encoded encoded = EncodePacket(packet, identifier);
-  if (encoded.status != EncodeStatus::kOk) {
-    if (encoded.status == EncodeStatus::kTooLong) *length = static_cast<int32_t>(encoded.length);
+  if (encoded.status != Result::kOk) {
+    if (encoded.status == Result::kTooLong) *length = static_cast<int32_t>(encoded.length);
     return 1;
   }
   std::memcpy(buffer, encoded.datagram.data(), encoded.length);

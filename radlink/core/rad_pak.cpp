@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/log.h"
 #include "core/secure.h"
-#include "engine/log.h"
 
 #ifndef RADLINK_FALLBACK_SECRET
 #error "RADLINK_FALLBACK_SECRET must be set by the build"

@@ -62,13 +62,14 @@ void SkipBlanks(TextCursor* cursor) {
   while (!cursor->AtEnd() && (cursor->Peek() == ' ' || cursor->Peek() == '\t')) ++cursor->pos;
 }
 
-int NextToken(std::string* out, TextCursor* cursor, TokenMode mode) {
-  if (out == nullptr || cursor == nullptr || cursor->text.data() == nullptr) return kTokenBadArgs;
+Result NextToken(std::string* out, TextCursor* cursor, TokenMode mode) {
+  if (out == nullptr || cursor == nullptr || cursor->text.data() == nullptr)
+    return Result::kBadArgument;
   out->clear();
   std::size_t pos = cursor->pos;
   const std::string_view text = cursor->text;
   while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-  if (pos >= text.size() || IsLineEnd(text[pos])) return kTokenNone;
+  if (pos >= text.size() || IsLineEnd(text[pos])) return Result::kNone;
 
   // The token is built in out, which keeps its room from call to call.
   if (mode == TokenMode::kValue) {
@@ -97,10 +98,10 @@ int NextToken(std::string* out, TextCursor* cursor, TokenMode mode) {
   }
   if (out->size() > kMaxToken) {
     out->clear();
-    return kTokenTooLong;
+    return Result::kTooLong;
   }
   cursor->pos = pos;
-  return kTokenTaken;
+  return Result::kOk;
 }
 
 std::string_view NextWord(TextCursor* cursor) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/results.h"
+
 namespace radlink {
 
 // Words and tokens are at most this long; longer ones are refused, never cut.
@@ -42,12 +44,9 @@ enum class TokenMode {
   kValue,  // the rest of the line without quote characters, trailing blanks cut
 };
 
-constexpr int kTokenTaken = 0;
-constexpr int kTokenNone = 1;     // only blanks or the line end remain
-constexpr int kTokenTooLong = 2;  // longer than kMaxToken: refused
-constexpr int kTokenBadArgs = -1;
-
-int NextToken(std::string* out, TextCursor* cursor, TokenMode mode);
+// The next token into out: kOk, kNone (only blanks or the line end remain),
+// kTooLong (longer than kMaxToken: refused) or kBadArgument.
+Result NextToken(std::string* out, TextCursor* cursor, TokenMode mode);
 
 // Skips blanks and tabs.
 void SkipBlanks(TextCursor* cursor);

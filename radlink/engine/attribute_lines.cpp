@@ -11,28 +11,28 @@
 #include <string>
 
 #include "core/attr_pair.h"
+#include "core/log.h"
+#include "core/secret_mask.h"
 #include "core/text_lines.h"
-#include "engine/log.h"
 #include "engine/message_log.h"
 #include "engine/radius_handle.h"
-#include "engine/secret_mask.h"
 
 namespace radlink {
 
-int32_t AddAttrFromText(RadiusHandle* handle, const char* name, const char* valueText) {
+Result AddAttrFromText(RadiusHandle* handle, const char* name, const char* valueText) {
   auto pair = std::make_unique<AttrPair>();
   if (handle && name && valueText) {
     pair->dict = handle->dictionary;
     if (ParseAttrText(pair.get(), name, valueText) == 0) {
-      if (!handle->requestPacket) return -1;
+      if (!handle->requestPacket) return Result::kBadArgument;
       AttachPair(handle->requestPacket.get(), std::move(pair));
-      return 0;
+      return Result::kOk;
     }
   }
   const Dictionary* dict = handle ? handle->dictionary : nullptr;
   LogPrint("RC_PARAMETER_ERR %s %s !!! \n", name ? MaskSecrets(name, dict).c_str() : "(null)",
            name && valueText ? ShownValue(name, valueText, dict).c_str() : "(null)");
-  return RC_PARAMETER_ERR;
+  return Result::kBadArgument;
 }
 
 int32_t AddAttributeLines(RadiusHandle* handle, const char* text, char* errText) {
@@ -50,15 +50,15 @@ int32_t AddAttributeLines(RadiusHandle* handle, const char* text, char* errText)
     TextCursor tokens{std::string_view(line)};
     SkipBlanks(&tokens);
     if (tokens.AtEnd() || tokens.Peek() == '#') continue;
-    if (NextToken(&name, &tokens, TokenMode::kName) != kTokenTaken ||
-        NextToken(&op, &tokens, TokenMode::kWord) != kTokenTaken ||
-        NextToken(&value, &tokens, TokenMode::kValue) != kTokenTaken) {
+    if (NextToken(&name, &tokens, TokenMode::kName) != Result::kOk ||
+        NextToken(&op, &tokens, TokenMode::kWord) != Result::kOk ||
+        NextToken(&value, &tokens, TokenMode::kValue) != Result::kOk) {
       ReportMessage(errText, Format("attribute setting format error : \n\t%s\n\n",
                                     MaskSecrets(line, handle->dictionary).c_str())
                                  .c_str());
       return -1;
     }
-    if (AddAttrFromText(handle, name.c_str(), value.c_str()) != 0) {
+    if (AddAttrFromText(handle, name.c_str(), value.c_str()) != Result::kOk) {
       ReportMessage(errText, Format("arrtibute error [%s = \"%s\"] !!!\n\n",
                                     MaskSecrets(name, handle->dictionary).c_str(),
                                     ShownValue(name, value, handle->dictionary).c_str())

@@ -4,15 +4,16 @@
 
 #include <cstdint>
 
-#include "engine/result_codes.h"
+#include "core/results.h"
 
 struct RadiusHandle;
 
 namespace radlink {
 
-// 0 added; 11 when an argument is absent or the value does not parse (after
-// "RC_PARAMETER_ERR %s %s !!! \n"); -1 when the handle has no request packet.
-int32_t AddAttrFromText(RadiusHandle* handle, const char* name, const char* valueText);
+// kOk added; kBadArgument when an argument is absent or the value does not
+// parse (after "RC_PARAMETER_ERR %s %s !!! \n"), or when the handle has no
+// request packet.
+Result AddAttrFromText(RadiusHandle* handle, const char* name, const char* valueText);
 
 // 0 when every line was added, -1 at the first problem (reported into errText).
 int32_t AddAttributeLines(RadiusHandle* handle, const char* text, char* errText);

@@ -5,9 +5,17 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace radlink {
+
+// The size of a caller's message buffer, terminator included.
+constexpr int kMessageSize = 2048;
+
+// Writes message and a line feed to the diagnostic channel, then copies the
+// message into buffer (when not null), which holds at least kMessageSize
+// characters.
+void ReportMessage(char* buffer, const char* message);
 
 class MessageLog {
  public:

@@ -6,10 +6,10 @@
 #include <ctime>
 #include <vector>
 
+#include "core/log.h"
 #include "core/platform.h"
 #include "core/secure.h"
 #include "core/text_lines.h"
-#include "engine/log.h"
 #include "engine/message_log.h"
 
 namespace radlink {

@@ -5,12 +5,12 @@
 #include <mutex>
 
 #include "core/attr_pair.h"
+#include "core/log.h"
+#include "core/secret_mask.h"
 #include "core/text_lines.h"
 #include "engine/attribute_lines.h"
-#include "engine/log.h"
 #include "engine/message_log.h"
 #include "engine/radius_handle.h"
-#include "engine/secret_mask.h"
 #include "engine/server_config.h"
 #include "engine/udp_transport.h"
 
@@ -73,23 +73,22 @@ struct PerRequestHandle {
 
 }  // namespace
 
-MergeResult MergeTemplate(std::string* workText, const std::string& templateText) {
+Result MergeTemplate(std::string* workText, const std::string& templateText) {
   TextCursor cursor{std::string_view(templateText)};
   std::string line;
   while (ReadLine(&line, &cursor)) {
-    if (line.size() > kMaxToken) return MergeResult::kLineTooLong;
+    if (line.size() > kMaxToken) return Result::kLineTooLong;
     const std::string_view name = LineAttributeName(line);
     if (name.empty() || NamesAttribute(*workText, name)) continue;
     // A caller's text usually ends without a line feed (a C string literal):
     // its last line must not run on into the first template line.
     const bool needsFeed = !workText->empty() && workText->back() != '\n';
-    if (workText->size() + needsFeed + line.size() + 1 > kWorkTextSize - 1)
-      return MergeResult::kTooLong;
+    if (workText->size() + needsFeed + line.size() + 1 > kWorkTextSize - 1) return Result::kTooLong;
     if (needsFeed) workText->push_back('\n');
     workText->append(line);
     workText->push_back('\n');
   }
-  return MergeResult::kOk;
+  return Result::kOk;
 }
 
 void AppendOutputFormat(std::string* out, const std::string& format, const std::string& name,
@@ -135,16 +134,15 @@ bool GetAnswerAttribute(const RadiusHandle* handle, int64_t position, std::strin
   return true;
 }
 
-int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, const char* secret,
-                    int32_t type, const char* attrText, int32_t* responseCode, char* responseText,
-                    char* errText) {
-  if (errText) errText[0] = '\0';
-  if (responseCode) *responseCode = 0;
-  RequestContext ctx{MessageLog(), errText};
+namespace {
 
+// Steps of one request, in the order ARCHITECTURE.md's road of one request
+// takes them. Each reports through ctx; false (or null) ends the request.
+
+bool HasPrimary(RadiusHandle* handle, RequestContext* ctx) {
   if (handle == nullptr) {
-    ctx.Report("input Radius handle is empty\nnot send!!!!");
-    return -1;
+    ctx->Report("input Radius handle is empty\nnot send!!!!");
+    return false;
   }
   bool hasPrimary;
   {
@@ -153,11 +151,23 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
     hasPrimary = handle->primary != nullptr;
   }
   if (!hasPrimary) {
-    ctx.Report("input Radius handle server config is empty\nnot send!!!!");
-    return -1;
+    ctx->Report("input Radius handle server config is empty\nnot send!!!!");
+    return false;
   }
-  ChangeServer(handle, errText);
+  return true;
+}
 
+// What step 2 settles for the rest of the request.
+struct RequestSettings {
+  std::unique_ptr<ServerConfig> server;
+  std::pair<std::string, int32_t> destination;  // address and port
+  bool learnSigning = false;  // a valid Message-Authenticator marks the destination
+};
+
+// Step 2: the next identifier and a copy of the primary's settings, with
+// the caller's overrides applied and checked.
+bool TakeSettings(RadiusHandle* handle, const char* serverIp, int32_t port, const char* secret,
+                  int32_t type, RequestContext* ctx, RequestSettings* out) {
   std::unique_ptr<ServerConfig> settings;
   {
     std::lock_guard<std::mutex> guard(handle->lock);
@@ -179,102 +189,116 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
       settings->requestPort = settings->acctPort;
     } else {
       settings->requestPort = settings->authPort;
-      ctx.Report(
+      ctx->Report(
           "not input port and the packet type is not define in API, then use auth port !!!\n");
     }
   }
 
   if (!addressFits || std::strlen(settings->serverIp) < 7) {
-    ctx.Report(Format("input Radius IP \"%s\" is invalid\nnot send!!!!",
-                      addressFits ? settings->serverIp : serverIp));
-    return -1;
+    ctx->Report(Format("input Radius IP \"%s\" is invalid\nnot send!!!!",
+                       addressFits ? settings->serverIp : serverIp));
+    return false;
   }
   if (!settings->hasSecret || settings->secret.empty()) {
-    ctx.Report("input Radius Secret key is empty\nnot send!!!!");
-    return -1;
+    ctx->Report("input Radius Secret key is empty\nnot send!!!!");
+    return false;
   }
   // A port is 16 bits and a request code 8: anything outside is refused, never
   // cut to another port or code.
   if (settings->requestPort < 1 || settings->requestPort > kMaxPort) {
-    ctx.Report(Format("input Radius port \"%d\" is invalid\nnot send!!!!", settings->requestPort));
-    return -1;
+    ctx->Report(Format("input Radius port \"%d\" is invalid\nnot send!!!!", settings->requestPort));
+    return false;
   }
   if (settings->type < 1 || settings->type > 255) {
-    ctx.Report(
+    ctx->Report(
         Format("input Radius request packet type is \"%d\" invalid\nnot send!!!!", settings->type));
-    return -1;
+    return false;
   }
 
   // The destination is known now: auto requires a Message-Authenticator from
   // a server that has sent one before.
-  const std::pair<std::string, int32_t> destination(settings->serverIp, settings->requestPort);
-  const bool learnSigning =
-      settings->requireMessageAuthenticator == RequireMessageAuthenticator::kAuto &&
-      settings->type == kAccessRequest;
-  if (learnSigning) {
+  out->destination = {settings->serverIp, settings->requestPort};
+  out->learnSigning = settings->requireMessageAuthenticator == RequireMessageAuthenticator::kAuto &&
+                      settings->type == kAccessRequest;
+  if (out->learnSigning) {
     std::lock_guard<std::mutex> guard(handle->lock);
-    if (handle->signingServers.count(destination) != 0)
+    if (handle->signingServers.count(out->destination) != 0)
       settings->requireMessageAuthenticator = RequireMessageAuthenticator::kYes;
   }
+  out->server = std::move(settings);
+  return true;
+}
 
-  std::unique_ptr<RadiusHandle> made = CreateRadiusHandle(std::move(settings), nullptr, nullptr);
+// Step 3: the private per-request handle with a fresh request packet.
+bool MakeRequestHandle(std::unique_ptr<ServerConfig> server, RequestContext* ctx,
+                       PerRequestHandle* request) {
+  std::unique_ptr<RadiusHandle> made = CreateRadiusHandle(std::move(server), nullptr, nullptr);
   if (!made) {
-    ctx.Report("initial Radius handle error !!!\nnot send!!!!");
-    return -1;
+    ctx->Report("initial Radius handle error !!!\nnot send!!!!");
+    return false;
   }
   AddLiveHandle();
-  PerRequestHandle request;
-  request.handle = made.release();
-  RadiusHandle* work = request.handle;
-  // The templates and the output format are read from the caller's handle:
-  // they never change after PacketInitial, so the request needs no copies.
-  RenewRequestPacket(work);
-  const ServerConfig& server = *work->primary;
+  request->handle = made.release();
+  RenewRequestPacket(request->handle);
+  return true;
+}
 
+// The template of the request's kind (null: none applies).
+const std::string* ChooseTemplate(const RadiusHandle& handle, const RadiusHandle* work,
+                                  const std::string& workText, RequestContext* ctx) {
+  const ServerConfig& server = *work->primary;
+  if (server.type == kAccessRequest) return &handle.requestTemplate;
+  if (server.type != kAccountingRequest) return nullptr;
+  const DictAttr* status = FindAttrByCode(work->dictionary, kAcctStatusType);
+  if (status == nullptr) {
+    ctx->Report("Radius dictionary.conf not contain Attriubte \"Acct-Status-Type\"");
+    return nullptr;
+  }
+  if (workText.find(status->name) == std::string::npos) {
+    ctx->Report("Radius request not contain Attriubte \"Acct-Status-Type\"");
+    return nullptr;
+  }
+  const std::string value = StatusValue(workText, status->name);
+  return EqualsIgnoreCase(value, "start") || EqualsIgnoreCase(value, "1")
+             ? &handle.acctStartTemplate
+             : &handle.acctStopTemplate;
+}
+
+// Step 4: the caller's lines, trimmed and merged with the template, become
+// the request's attributes. The templates are read from the caller's handle:
+// they never change after PacketInitial, so the request needs no copies.
+bool BuildRequestAttributes(const RadiusHandle& handle, RadiusHandle* work, const char* attrText,
+                            RequestContext* ctx) {
+  const ServerConfig& server = *work->primary;
   if (attrText == nullptr) {
-    ctx.Report("input Radius request attribute pair is empty\nnot send!!!!");
-    return -1;
+    ctx->Report("input Radius request attribute pair is empty\nnot send!!!!");
+    return false;
   }
   std::string workText = TrimSpaces(attrText);
   if (workText.size() > kWorkTextSize - 1) {
-    ctx.Report(
+    ctx->Report(
         "input Radius request attribute pair is too long (more than 10495 characters)\nnot "
         "send!!!!");
-    return -1;
+    return false;
   }
   if (workText.size() < 10) {
-    ctx.Report("input Radius request attribute pair's length is invalid (length<10)\nnot send!!!!");
-    return -1;
+    ctx->Report(
+        "input Radius request attribute pair's length is invalid (length<10)\nnot send!!!!");
+    return false;
   }
 
-  const std::string* chosen = nullptr;
-  if (server.type == kAccessRequest) {
-    chosen = &handle->requestTemplate;
-  } else if (server.type == kAccountingRequest) {
-    const DictAttr* status = FindAttrByCode(work->dictionary, kAcctStatusType);
-    if (status == nullptr) {
-      ctx.Report("Radius dictionary.conf not contain Attriubte \"Acct-Status-Type\"");
-    } else if (workText.find(status->name) == std::string::npos) {
-      ctx.Report("Radius request not contain Attriubte \"Acct-Status-Type\"");
-    } else {
-      const std::string value = StatusValue(workText, status->name);
-      chosen = EqualsIgnoreCase(value, "start") || EqualsIgnoreCase(value, "1")
-                   ? &handle->acctStartTemplate
-                   : &handle->acctStopTemplate;
-    }
-  }
-  if (chosen) {
+  if (const std::string* chosen = ChooseTemplate(handle, work, workText, ctx)) {
     workText.reserve(workText.size() + chosen->size() + 1);
-    const MergeResult merged = MergeTemplate(&workText, *chosen);
-    if (merged == MergeResult::kLineTooLong) {
-      ctx.Report("template line is too long (more than 511 characters)\nnot send!!!!");
-      return -1;
+    const Result merged = MergeTemplate(&workText, *chosen);
+    if (merged == Result::kLineTooLong) {
+      ctx->Report("template line is too long (more than 511 characters)\nnot send!!!!");
+      return false;
     }
-    if (merged == MergeResult::kTooLong) {
-      ctx.Report(
+    if (merged == Result::kTooLong) {
+      ctx->Report(
           "request attributes with template lines are too long (more than 10495 characters)\nnot "
           "send!!!!");
-      return -1;
+      return false;
     }
   }
 
@@ -286,58 +310,61 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
   char scratch[kMessageSize];
   scratch[0] = '\0';
   if (AddAttributeLines(work, workText.c_str(), scratch) != 0) {
-    ctx.Report(Format("radius attribute parse error (%s) !!! \nnot send!!!!", scratch));
-    return -1;
+    ctx->Report(Format("radius attribute parse error (%s) !!! \nnot send!!!!", scratch));
+    return false;
   }
 
   // Current servers expect the Message-Authenticator first.
   if (server.type == kAccessRequest && server.sendMessageAuthenticator)
     PutMessageAuthenticatorFirst(work->requestPacket.get(), work->dictionary);
+  return true;
+}
 
-  uint32_t summary[2] = {0, 0};
-  ExchangeNotes notes;
-  if (ExchangeRequest(work, summary, &notes) != 0) {
-    {
-      std::lock_guard<std::mutex> guard(handle->lock);
-      ++handle->failCount;
-    }
-    if (notes.missingDropped > 0) ctx.Report("reply dropped: missing Message-Authenticator\n");
-    if (notes.badDropped > 0) ctx.Report("reply dropped: bad Message-Authenticator\n");
-    ctx.Report("send or recieve error, end...\n");
-    return -1;
+// Step 6, first half: the failure count moves by one; a destination that
+// signed its answer joins signingServers.
+void CountOutcome(RadiusHandle* handle, const RequestSettings& settings, bool answered,
+                  const ExchangeNotes& notes) {
+  std::lock_guard<std::mutex> guard(handle->lock);
+  if (!answered) {
+    ++handle->failCount;
+    return;
   }
-  {
-    std::lock_guard<std::mutex> guard(handle->lock);
-    if (handle->failCount > 0) --handle->failCount;
-    if (learnSigning && notes.messageAuthenticated) handle->signingServers.insert(destination);
-  }
+  if (handle->failCount > 0) --handle->failCount;
+  if (settings.learnSigning && notes.messageAuthenticated)
+    handle->signingServers.insert(settings.destination);
+}
 
-  const int32_t code = static_cast<int32_t>(summary[0]);
-  if (summary[1] == 0) {
+// Step 6, second half: the answer rendered through [OUTPUT-FORMAT] into the
+// caller's fields. The answer's code, or 1 when it has no attributes.
+int32_t RenderAnswer(const RadiusHandle& handle, const RadiusHandle* work,
+                     const ResponseSummary& summary, int32_t* responseCode, char* responseText,
+                     RequestContext* ctx) {
+  const int32_t code = static_cast<int32_t>(summary.code);
+  if (summary.attributeCount == 0) {
     if (responseCode) *responseCode = code;
     if (responseText) responseText[0] = '\0';
-    ctx.Report(Format("respond type is : %d, no attribute in respond packet...", code));
+    ctx->Report(Format("respond type is : %d, no attribute in respond packet...", code));
     return 1;
   }
 
   std::string outText, name, value;
   uint32_t written = 0;
-  for (uint32_t position = 1; position <= summary[1]; ++position) {
+  for (uint32_t position = 1; position <= summary.attributeCount; ++position) {
     GetAnswerAttribute(work, position, &name, &value);
     const std::size_t before = outText.size();
-    AppendOutputFormat(&outText, handle->outputFormat, name, value);
+    AppendOutputFormat(&outText, handle.outputFormat, name, value);
     if (outText.size() > kAnswerTextSize - 1) {  // this line does not fit: left out
       outText.resize(before);
       break;
     }
     ++written;
   }
-  if (written < summary[1]) {
-    ctx.Report(
-        Format("respond text is too long, %u of %u attributes written\n", written, summary[1]));
+  if (written < summary.attributeCount) {
+    ctx->Report(Format("respond text is too long, %u of %u attributes written\n", written,
+                       summary.attributeCount));
   }
 
-  LogPrint("Recieve : Respone code=%d from host %s \n", code, server.serverIp);
+  LogPrint("Recieve : Respone code=%d from host %s \n", code, work->primary->serverIp);
   LogPrint("%s", MaskSecrets(outText, work->dictionary).c_str());
   LogPrint("\n\n");
 
@@ -347,6 +374,37 @@ int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, co
     responseText[outText.size()] = '\0';
   }
   return code;
+}
+
+}  // namespace
+
+int32_t SendRequest(RadiusHandle* handle, const char* serverIp, int32_t port, const char* secret,
+                    int32_t type, const char* attrText, int32_t* responseCode, char* responseText,
+                    char* errText) {
+  if (errText) errText[0] = '\0';
+  if (responseCode) *responseCode = 0;
+  RequestContext ctx{MessageLog(), errText};
+  if (!HasPrimary(handle, &ctx)) return -1;
+
+  ChangeServer(handle, errText);  // 1
+  RequestSettings settings;
+  if (!TakeSettings(handle, serverIp, port, secret, type, &ctx, &settings)) return -1;  // 2
+  PerRequestHandle request;
+  if (!MakeRequestHandle(std::move(settings.server), &ctx, &request)) return -1;  // 3
+  RadiusHandle* work = request.handle;
+  if (!BuildRequestAttributes(*handle, work, attrText, &ctx)) return -1;  // 4
+
+  ResponseSummary summary;
+  ExchangeNotes notes;
+  const bool answered = ExchangeRequest(work, &summary, &notes) == Result::kOk;  // 5
+  CountOutcome(handle, settings, answered, notes);                               // 6
+  if (!answered) {
+    if (notes.missingDropped > 0) ctx.Report("reply dropped: missing Message-Authenticator\n");
+    if (notes.badDropped > 0) ctx.Report("reply dropped: bad Message-Authenticator\n");
+    ctx.Report("send or recieve error, end...\n");
+    return -1;
+  }
+  return RenderAnswer(*handle, work, summary, responseCode, responseText, &ctx);
 }
 
 }  // namespace radlink

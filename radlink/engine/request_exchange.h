@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/results.h"
+
 struct RadiusHandle;
 
 namespace radlink {
@@ -23,9 +25,9 @@ bool GetAnswerAttribute(const RadiusHandle* handle, int64_t position, std::strin
                         std::string* value);
 
 // The template lines whose attribute workText does not name yet, appended to
-// it. False when a line is too long or the result would not fit.
-enum class MergeResult { kOk, kLineTooLong, kTooLong };
-MergeResult MergeTemplate(std::string* workText, const std::string& templateText);
+// it: kOk, kLineTooLong (a template line is too long) or kTooLong (the
+// result would not fit).
+Result MergeTemplate(std::string* workText, const std::string& templateText);
 
 // outputFormat with its first "%s" replaced by name and its second by value.
 std::string ExpandOutputFormat(const std::string& format, const std::string& name,

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/log.h"
+#include "core/secret_mask.h"
 #include "core/secure.h"
 #include "core/text_lines.h"
-#include "engine/log.h"
 #include "engine/message_log.h"
-#include "engine/secret_mask.h"
 
 namespace radlink {
 
@@ -61,8 +61,6 @@ Section FindSection(std::string_view file, std::string_view header) {
 
 namespace {
 
-enum class LineOutcome { kOk, kMalformed };
-
 // A decimal value within [low, high]; false (nothing stored) outside.
 bool ReadBounded(std::string_view value, int32_t low, int32_t high, int32_t* out) {
   const int32_t number = ParseDecimal(value);
@@ -71,17 +69,17 @@ bool ReadBounded(std::string_view value, int32_t low, int32_t high, int32_t* out
   return true;
 }
 
-LineOutcome ApplySetting(ServerConfig* config, std::string_view key, std::string_view value) {
+Result ApplySetting(ServerConfig* config, std::string_view key, std::string_view value) {
   if (EqualsIgnoreCase(key, "SERVER-IP")) {
-    if (!config->SetServerIp(value)) return LineOutcome::kMalformed;
+    if (!config->SetServerIp(value)) return Result::kMalformed;
   } else if (EqualsIgnoreCase(key, "SECRET")) {
     config->SetSecret(value);
   } else if (EqualsIgnoreCase(key, "AUTH-PORT")) {
-    if (!ReadBounded(value, 0, kMaxPort, &config->authPort)) return LineOutcome::kMalformed;
+    if (!ReadBounded(value, 0, kMaxPort, &config->authPort)) return Result::kMalformed;
   } else if (EqualsIgnoreCase(key, "ACCT-PORT")) {
-    if (!ReadBounded(value, 0, kMaxPort, &config->acctPort)) return LineOutcome::kMalformed;
+    if (!ReadBounded(value, 0, kMaxPort, &config->acctPort)) return Result::kMalformed;
   } else if (EqualsIgnoreCase(key, "TIMES")) {
-    if (!ReadBounded(value, INT32_MIN, kMaxTimes, &config->times)) return LineOutcome::kMalformed;
+    if (!ReadBounded(value, INT32_MIN, kMaxTimes, &config->times)) return Result::kMalformed;
   } else if (EqualsIgnoreCase(key, "TIMEOUT")) {
     config->timeout = ParseDecimal(value);
   } else if (EqualsIgnoreCase(key, "TYPE")) {
@@ -90,7 +88,7 @@ LineOutcome ApplySetting(ServerConfig* config, std::string_view key, std::string
     SetShowFlag(EqualsIgnoreCase(value, "on") ? 1 : 0);
   } else if (EqualsIgnoreCase(key, "SENDtimes")) {
     if (!ReadBounded(value, INT32_MIN, kMaxSendTimes, &config->sendTimes))
-      return LineOutcome::kMalformed;
+      return Result::kMalformed;
   } else if (EqualsIgnoreCase(key, "FAIL_TIMES_TO_CHANGE_SERVER")) {
     config->failTimesToChangeServer = ParseDecimal(value);
   } else if (EqualsIgnoreCase(key, "MESSAGE-AUTHENTICATOR")) {
@@ -99,7 +97,7 @@ LineOutcome ApplySetting(ServerConfig* config, std::string_view key, std::string
     } else if (EqualsIgnoreCase(value, "no")) {
       config->sendMessageAuthenticator = false;
     } else {
-      return LineOutcome::kMalformed;
+      return Result::kMalformed;
     }
   } else if (EqualsIgnoreCase(key, "REQUIRE-MESSAGE-AUTHENTICATOR")) {
     if (EqualsIgnoreCase(value, "yes")) {
@@ -109,10 +107,10 @@ LineOutcome ApplySetting(ServerConfig* config, std::string_view key, std::string
     } else if (EqualsIgnoreCase(value, "auto")) {
       config->requireMessageAuthenticator = RequireMessageAuthenticator::kAuto;
     } else {
-      return LineOutcome::kMalformed;
+      return Result::kMalformed;
     }
   }
-  return LineOutcome::kOk;
+  return Result::kOk;
 }
 
 }  // namespace
@@ -134,7 +132,7 @@ std::unique_ptr<ServerConfig> ParseServerConfig(const char* text, std::size_t si
     const std::string_view value = NextWord(&words);
     const bool wordsFit =
         key.size() <= kMaxToken && separator.size() <= kMaxToken && value.size() <= kMaxToken;
-    if (value.empty() || !wordsFit || ApplySetting(config.get(), key, value) != LineOutcome::kOk) {
+    if (value.empty() || !wordsFit || ApplySetting(config.get(), key, value) != Result::kOk) {
       ReportMessage(errText, Format("config setting format error : \n\tline %d: %s\n\n", lineNumber,
                                     MaskSecrets(line).c_str())
                                  .c_str());

@@ -8,8 +8,8 @@
 #include "core/attr_pair.h"
 #include "core/byte_io.h"
 #include "core/codec.h"
+#include "core/log.h"
 #include "core/secure.h"
-#include "engine/log.h"
 #include "engine/radius_handle.h"
 
 namespace radlink {
@@ -173,8 +173,8 @@ class ScopedSocket {
 
 }  // namespace
 
-int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2], ExchangeNotes* notes) {
-  if (handle == nullptr || !handle->primary || !handle->requestPacket) return RC_PARAMETER_ERR;
+Result ExchangeRequest(RadiusHandle* handle, ResponseSummary* summary, ExchangeNotes* notes) {
+  if (handle == nullptr || !handle->primary || !handle->requestPacket) return Result::kBadArgument;
   const ServerConfig& server = *handle->primary;
   RadPak& request = *handle->requestPacket;
   ExchangeNotes ignored;
@@ -185,11 +185,11 @@ int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2], ExchangeNotes
       server.requireMessageAuthenticator == RequireMessageAuthenticator::kYes;
 
   Encoded encoded = EncodePacket(&request, server.identifier);
-  if (encoded.status != EncodeStatus::kOk) return RC_ENCODE_ERR;
+  if (encoded.status != Result::kOk) return Result::kEncodeFailed;
   const std::vector<uint8_t>& octets = encoded.datagram;
 
   ScopedSocket socket;
-  if (!socket.valid()) return RC_SOCKET_ERR;
+  if (!socket.valid()) return Result::kNoSocket;
   const Endpoint to{AddressFromText(server.serverIp), static_cast<uint16_t>(server.requestPort)};
 
   uint8_t answer[kMaxDatagram];
@@ -202,7 +202,7 @@ int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2], ExchangeNotes
         last = SendDatagram(socket.get(), to, octets.data(), octets.size(), 1);
       }
       if (last >= 0) break;
-      if (burst == 2) return RC_SEND_ERR;
+      if (burst == 2) return Result::kSendFailed;
     }
     // Each wait is one second of time: what is not the answer is dropped
     // and reading goes on until that second has passed, so datagrams from
@@ -226,24 +226,21 @@ int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2], ExchangeNotes
     if (answerLength != 0 || attempt >= server.times || server.timeout < 1) break;
   }
   socket.Close();
-  if (answerLength == 0) return RC_NO_ANSWER;
+  if (answerLength == 0) return Result::kNoAnswer;
 
   auto response = std::make_unique<RadPak>();
   if (DecodePacket(response.get(), answer, answerLength, handle->dictionary) != 0)
-    return RC_DECODE_ERR;
+    return Result::kMalformed;
   // A verified Message-Authenticator has done its job: the caller sees the
   // answer's own attributes, counted and rendered as before.
   RemoveMessageAuthenticators(response.get());
   auto result = std::make_unique<ResponseSummary>();
   result->code = response->code;
   result->attributeCount = static_cast<uint32_t>(response->AttrCount());
-  if (summary) {
-    summary[0] = result->code;
-    summary[1] = result->attributeCount;
-  }
+  if (summary) *summary = *result;
   handle->responsePacket = std::move(response);
   handle->lastResult = std::move(result);
-  return 0;
+  return Result::kOk;
 }
 
 }  // namespace radlink

@@ -7,11 +7,13 @@
 #include <cstdint>
 
 #include "core/platform.h"
-#include "engine/result_codes.h"
+#include "core/results.h"
 
 struct RadiusHandle;
 
 namespace radlink {
+
+struct ResponseSummary;
 
 struct Endpoint {
   uint32_t address = 0;  // network byte order
@@ -25,11 +27,14 @@ struct ExchangeNotes {
   int32_t badDropped = 0;             // replies dropped because theirs was wrong
 };
 
+// kOk, or why no answer came (kBadArgument, kEncodeFailed, kNoSocket,
+// kSendFailed, kNoAnswer, kMalformed: the answer does not decode).
 // summary receives code and attribute count on success only (may be null);
 // notes (may be null) what the exchange saw of Message-Authenticators. An
 // Access-Request's answer must carry a Message-Authenticator when the
 // handle's primary requires it (kYes).
-int32_t ExchangeRequest(RadiusHandle* handle, uint32_t summary[2], ExchangeNotes* notes = nullptr);
+Result ExchangeRequest(RadiusHandle* handle, ResponseSummary* summary,
+                       ExchangeNotes* notes = nullptr);
 
 using Clock = std::chrono::steady_clock;
 using Deadline = Clock::time_point;

@@ -36,40 +36,6 @@ constexpr std::size_t kMaxReceived = 4096;
 constexpr uint8_t kUserPassword = 2;
 constexpr uint8_t kMessageAuthenticator = 80;
 
-// Standard attributes of every type and vendors of each layout: one-octet
-// vendor types with a length octet, four-octet types, and a layout without a
-// length octet.
-const char kDictionary[] =
-    "ATTRIBUTE User-Name 1 text\n"
-    "ATTRIBUTE User-Password 2 string\n"
-    "ATTRIBUTE NAS-IP-Address 4 address\n"
-    "ATTRIBUTE NAS-Port 5 integer\n"
-    "ATTRIBUTE Service-Type 6 integer\n"
-    "ATTRIBUTE Reply-Message 18 text\n"
-    "ATTRIBUTE State 24 string\n"
-    "ATTRIBUTE Class 25 string\n"
-    "ATTRIBUTE Vendor-Specific 26 string\n"
-    "ATTRIBUTE Session-Timeout 27 integer\n"
-    "ATTRIBUTE Event-Timestamp 55 time\n"
-    "VALUE Service-Type Login-User 1\n"
-    "VALUE Service-Type Framed-User 2\n"
-    "VENDORTYPESIZE 9 1 standard\n"
-    "VENDORATTR 9 Cisco-AVPair 1 text\n"
-    "VENDORTYPESIZE 32473 1 standard\n"
-    "VENDORATTR 32473 Kit-Level 0x01 integer\n"
-    "VENDORATTR 32473 Kit-Gateway 0x02 address\n"
-    "VENDORATTR 32473 Kit-Note 3 text\n"
-    "VENDORATTR 32473 Kit-Token 4 string\n"
-    "VENDORATTR 32473 Kit-Since 5 time\n"
-    "VENDORTYPESIZE 429 4 standard\n"
-    "VENDORATTR 429 Wide-Level 1 integer\n"
-    "VENDORATTR 429 Wide-Name 0x10000 text\n"
-    "VENDORTYPESIZE 5567 1 custom\n"
-    "VENDORATTR 5567 Bare-Level 1 integer\n"
-    "VENDORATTR 5567 Bare-Name 2 text\n"
-    "VENDORTYPESIZE 6527 4 custom\n"
-    "VENDORATTR 6527 Bare-Wide 7 address\n";
-
 struct WireAttr {
   uint8_t type;
   std::vector<uint8_t> value;
@@ -173,7 +139,7 @@ void CheckEncodedCopy(const RadPak* received, const std::vector<uint8_t>& datagr
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool ready = [] {
     fuzz::QuietRadlink();
-    Pak_SetDictionaryBuffer(kDictionary);
+    Pak_SetDictionaryBuffer(radlink_test::kTestDictionary);
     return Packinterface_init() == 0;
   }();
   FUZZ_CHECK(ready);

@@ -20,10 +20,11 @@
 
 #include "core/dictionary.h"
 #include "core/rad_pak.h"
+#include "core/secret_mask.h"
 #include "engine/attribute_lines.h"
+#include "engine/message_log.h"
 #include "engine/radius_handle.h"
 #include "engine/request_exchange.h"
-#include "engine/secret_mask.h"
 #include "engine/server_config.h"
 #include "radlink_fuzz_support.h"
 
@@ -31,36 +32,13 @@ using namespace radlink;
 
 namespace {
 
-const char kDictionary[] =
-    "ATTRIBUTE User-Name 1 text\n"
-    "ATTRIBUTE User-Password 2 string\n"
-    "ATTRIBUTE Passwort 2 string\n"
-    "ATTRIBUTE NAS-IP-Address 4 address\n"
-    "ATTRIBUTE NAS-Port 5 integer\n"
-    "ATTRIBUTE Service-Type 6 integer\n"
-    "ATTRIBUTE Reply-Message 18 text\n"
-    "ATTRIBUTE State 24 string\n"
-    "ATTRIBUTE Acct-Status-Type 40 integer\n"
-    "ATTRIBUTE Acct-Session-Id 44 text\n"
-    "ATTRIBUTE Event-Timestamp 55 time\n"
-    "VALUE Service-Type Login-User 1\n"
-    "VALUE Acct-Status-Type Start 1\n"
-    "VALUE Acct-Status-Type Stop 2\n"
-    "VENDORTYPESIZE 32473 1 standard\n"
-    "VENDORATTR 32473 Kit-Level 0x01 integer\n"
-    "VENDORATTR 32473 Kit-Gateway 0x02 address\n"
-    "VENDORATTR 32473 Kit-Note 3 text\n"
-    "VENDORATTR 32473 Kit-Token 4 string\n"
-    "VENDORTYPESIZE 429 4 custom\n"
-    "VENDORATTR 429 Wide-Name 0x10000 text\n";
-
 const char* const kHeaders[] = {"[CONFIG]",           "[CONFIG-bak]",      "[REQUEST]",
                                 "[ACCOUNTING-start]", "[ACCOUNTING-stop]", "[OUTPUT-FORMAT]"};
 
 const Dictionary* LoadedDictionary() {
   static const std::unique_ptr<Dictionary> dict = [] {
     auto d = std::make_unique<Dictionary>();
-    FUZZ_CHECK(LoadDictionaryText(d.get(), kDictionary) == 0);
+    FUZZ_CHECK(LoadDictionaryText(d.get(), radlink_test::kTestDictionary) == 0);
     return d;
   }();
   return dict.get();
@@ -172,8 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string request(sections[2].body);
   std::string work(sections[3].body);
   const std::string before = work;
-  const MergeResult merged = MergeTemplate(&work, request);
-  if (merged == MergeResult::kOk) {
+  const Result merged = MergeTemplate(&work, request);
+  if (merged == Result::kOk) {
     FUZZ_CHECK(work.size() < kWorkTextSize);
     FUZZ_CHECK(work.compare(0, before.size(), before) == 0);  // the caller's text stays in front
   } else if (before.size() < kWorkTextSize) {

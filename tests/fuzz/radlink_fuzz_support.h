@@ -1,6 +1,7 @@
-// Helpers of the radlink fuzz targets: a quiet library, exact-size buffers
-// (AddressSanitizer sees every octet written past their end) and a walk over
-// every query export of a packet.
+// Helpers of the radlink fuzz targets: the test dictionary (shared with the
+// radlink tests), a quiet library, exact-size buffers (AddressSanitizer sees
+// every octet written past their end) and a walk over every query export of
+// a packet.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "fuzz_support.h"
 #include "radlink.h"
+#include "support/test_dictionary.h"
 
 namespace fuzz {
 

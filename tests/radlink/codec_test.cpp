@@ -9,9 +9,13 @@
 #include "core/hmac_md5.h"
 #include "core/md5.h"
 #include "radlink.h"
+#include "support/packet_ptr.h"
+#include "support/test_dictionary.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
+
+using radlink_test::PakPtr;
 
 namespace {
 
@@ -23,20 +27,6 @@ Bytes FromHex(const std::string& hex) {
     out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
-
-const char* kDictionary =
-    "ATTRIBUTE User-Name 1 text\n"
-    "ATTRIBUTE User-Password 2 string\n"
-    "ATTRIBUTE NAS-IP-Address 4 address\n"
-    "ATTRIBUTE NAS-Port 5 integer\n"
-    "ATTRIBUTE Service-Type 6 integer\n"
-    "ATTRIBUTE Login-IP-Host 14 address\n"
-    "ATTRIBUTE Login-Service 15 integer\n"
-    "ATTRIBUTE Reply-Message 18 text\n"
-    "VALUE Service-Type Login-User 1\n"
-    "VALUE Login-Service Telnet 0\n"
-    "VENDORTYPESIZE 9 1 standard\n"
-    "VENDORATTR 9 Cisco-AVPair 1 text\n";
 
 // RFC 2865 section 7.1: a NAS at 192.168.1.16 sends an Access-Request for
 // user nemo on port 3 (secret "xyzzy5461") and gets an Access-Accept.
@@ -69,7 +59,7 @@ class Codec : public testing::Test {
  protected:
   void SetUp() override {
     Packinterface_end();
-    Pak_SetDictionaryBuffer(kDictionary);
+    Pak_SetDictionaryBuffer(radlink_test::kTestDictionary);
     ASSERT_EQ(Packinterface_init(), 0);
   }
   void TearDown() override {
@@ -88,77 +78,73 @@ class Codec : public testing::Test {
 
 TEST_F(Codec, Rfc2865ExampleDecodesFieldByField) {
   const Bytes request = FromHex(kRfcRequest);
-  RadPak* p = Pak_FromRawPak(request.data(), "xyzzy5461");
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(Pak_GetType(p), 1);
-  EXPECT_EQ(Pak_GetId(p), 0);
-  EXPECT_EQ(Pak_GetPacketAttrCount(p), 4);
+  PakPtr p(Pak_FromRawPak(request.data(), "xyzzy5461"));
+  ASSERT_NE(p.get(), nullptr);
+  EXPECT_EQ(Pak_GetType(p.get()), 1);
+  EXPECT_EQ(Pak_GetId(p.get()), 0);
+  EXPECT_EQ(Pak_GetPacketAttrCount(p.get()), 4);
   char text[RADLINK_ATTR_BUFFER];
-  ASSERT_EQ(Pak_GetAttr_Text(p, 1, 0, 0, 0, text), 0);
+  ASSERT_EQ(Pak_GetAttr_Text(p.get(), 1, 0, 0, 0, text), 0);
   EXPECT_STREQ(text, "nemo");
   uint8_t octets[RADLINK_ATTR_BUFFER];
   uint32_t length = 0;
-  ASSERT_EQ(Pak_GetAttr_Octets(p, 2, 0, 0, 0, octets, &length), 0);
+  ASSERT_EQ(Pak_GetAttr_Octets(p.get(), 2, 0, 0, 0, octets, &length), 0);
   EXPECT_EQ(Bytes(octets, octets + length), Bytes(request.begin() + 28, request.begin() + 44));
   uint32_t address = 0, port = 0;
-  ASSERT_EQ(Pak_GetAttr_Address(p, 4, 0, 0, 0, &address), 0);
+  ASSERT_EQ(Pak_GetAttr_Address(p.get(), 4, 0, 0, 0, &address), 0);
   EXPECT_EQ(std::memcmp(&address, "\xc0\xa8\x01\x10", 4), 0);
-  ASSERT_EQ(Pak_GetAttr_Int(p, 5, 0, 0, 0, &port), 0);
+  ASSERT_EQ(Pak_GetAttr_Int(p.get(), 5, 0, 0, 0, &port), 0);
   EXPECT_EQ(port, 3u);
   char name[RADLINK_NAME_BUFFER], value[RADLINK_NAME_BUFFER];
-  Pak_GetAttr_at_vt(p, 2, name, value);
+  Pak_GetAttr_at_vt(p.get(), 2, name, value);
   EXPECT_STREQ(name, "NAS-IP-Address");
   EXPECT_STREQ(value, "192.168.1.16");
 
   // The answer: a copy of the request with code 2 and the reply attributes
   // gets the RFC's Response Authenticator and the very same octets.
-  RadPak* reply = Pak_Copypacket(p);
-  Pak_EmptyRadPakAttrList(reply);
-  Pak_SetType(reply, 2);
-  ASSERT_EQ(Pak_AddAttr_at_vt(reply, "Service-Type", "Login-User"), 0);
-  ASSERT_EQ(Pak_AddAttr_at_vt(reply, "Login-Service", "Telnet"), 0);
-  ASSERT_EQ(Pak_AddAttr_at_vt(reply, "Login-IP-Host", "192.168.1.3"), 0);
-  EXPECT_EQ(Encode(reply, 0), FromHex(kRfcAccept));
-  Pak_FreeRadPak(reply);
-  Pak_FreeRadPak(p);
+  PakPtr reply(Pak_Copypacket(p.get()));
+  Pak_EmptyRadPakAttrList(reply.get());
+  Pak_SetType(reply.get(), 2);
+  ASSERT_EQ(Pak_AddAttr_at_vt(reply.get(), "Service-Type", "Login-User"), 0);
+  ASSERT_EQ(Pak_AddAttr_at_vt(reply.get(), "Login-Service", "Telnet"), 0);
+  ASSERT_EQ(Pak_AddAttr_at_vt(reply.get(), "Login-IP-Host", "192.168.1.3"), 0);
+  EXPECT_EQ(Encode(reply.get(), 0), FromHex(kRfcAccept));
 }
 
 TEST_F(Codec, IdentifierRules) {
-  RadPak* p = Pak_MallocRadPak("s");
-  Pak_SetType(p, 4);
-  Pak_SetId(p, 3);
+  PakPtr p(Pak_MallocRadPak("s"));
+  Pak_SetType(p.get(), 4);
+  Pak_SetId(p.get(), 3);
   const struct {
     int32_t given;
     uint8_t expected;
   } cases[] = {{0, 3}, {7, 7}, {255, 7}, {-1, 7}, {254, 254}, {1, 1}};
   for (const auto& c : cases) {
-    const Bytes d = Encode(p, c.given);
+    const Bytes d = Encode(p.get(), c.given);
     ASSERT_EQ(d.size(), 20u);
     EXPECT_EQ(d[1], c.expected) << c.given;
-    EXPECT_EQ(Pak_GetId(p), c.expected) << c.given;
+    EXPECT_EQ(Pak_GetId(p.get()), c.expected) << c.given;
   }
-  Pak_FreeRadPak(p);
 }
 
 TEST_F(Codec, AccessRequestsDrawAFreshAuthenticatorEachTime) {
-  RadPak* p = Pak_MallocRadPak("s");
-  Pak_SetType(p, 1);
-  const Bytes a = Encode(p, 1), b = Encode(p, 1);
+  PakPtr p(Pak_MallocRadPak("s"));
+  Pak_SetType(p.get(), 1);
+  const Bytes a = Encode(p.get(), 1), b = Encode(p.get(), 1);
   ASSERT_EQ(a.size(), 20u);
   EXPECT_EQ(a[2], 0);
   EXPECT_EQ(a[3], 20);
   EXPECT_NE(Bytes(a.begin() + 4, a.end()), Bytes(b.begin() + 4, b.end()));
   EXPECT_NE(Bytes(a.begin() + 4, a.end()), Bytes(16, 0));
-  Pak_FreeRadPak(p);
 }
 
 TEST_F(Codec, AccountingAuthenticatorAndRoundTrip) {
-  RadPak* p = Pak_MallocRadPak("acct-secret");
-  Pak_SetType(p, 4);
-  ASSERT_EQ(Pak_AddAttr_at_vt(p, "User-Name", "alice"), 0);
-  ASSERT_EQ(Pak_AddAttr_Int(p, 5, 0, 0, 12), 0);
-  ASSERT_EQ(Pak_AddAttr_text(p, 26, 9, 1, "shell:priv-lvl=15"), 0);
-  const Bytes d = Encode(p, 42);
+  PakPtr p(Pak_MallocRadPak("acct-secret"));
+  Pak_SetType(p.get(), 4);
+  ASSERT_EQ(Pak_AddAttr_at_vt(p.get(), "User-Name", "alice"), 0);
+  ASSERT_EQ(Pak_AddAttr_Int(p.get(), 5, 0, 0, 12), 0);
+  ASSERT_EQ(Pak_AddAttr_text(p.get(), 26, 9, 1, "shell:priv-lvl=15"), 0);
+  const Bytes d = Encode(p.get(), 42);
   ASSERT_FALSE(d.empty());
   Bytes zeroed = d;
   std::fill(zeroed.begin() + 4, zeroed.begin() + 20, 0);
@@ -167,15 +153,13 @@ TEST_F(Codec, AccountingAuthenticatorAndRoundTrip) {
   radlink::Md5::Digest(zeroed.data(), zeroed.size(), expected);
   EXPECT_EQ(Bytes(d.begin() + 4, d.begin() + 20), Bytes(expected, expected + 16));
 
-  RadPak* back = Pak_FromRawPak(d.data(), "acct-secret");
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(Encode(back, 0), d);
+  PakPtr back(Pak_FromRawPak(d.data(), "acct-secret"));
+  ASSERT_NE(back.get(), nullptr);
+  EXPECT_EQ(Encode(back.get(), 0), d);
   char name[RADLINK_NAME_BUFFER], value[RADLINK_NAME_BUFFER];
-  Pak_GetAttr_at_vt(back, 2, name, value);
+  Pak_GetAttr_at_vt(back.get(), 2, name, value);
   EXPECT_STREQ(name, "Cisco-AVPair");
   EXPECT_STREQ(value, "shell:priv-lvl=15");
-  Pak_FreeRadPak(back);
-  Pak_FreeRadPak(p);
 }
 
 TEST_F(Codec, PasswordLengths) {
@@ -184,37 +168,60 @@ TEST_F(Codec, PasswordLengths) {
     size_t attributeOctets;  // 0: left out
   } cases[] = {{1, 18}, {16, 18}, {17, 34}, {128, 130}, {129, 0}, {0, 0}};
   for (const auto& c : cases) {
-    RadPak* p = Pak_MallocRadPak("pw-secret");
-    Pak_SetType(p, 1);
-    ASSERT_EQ(Pak_AddAttr_text(p, 2, 0, 0, std::string(c.length, 'p').c_str()), 0);
-    const Bytes d = Encode(p, 1);
+    PakPtr p(Pak_MallocRadPak("pw-secret"));
+    Pak_SetType(p.get(), 1);
+    ASSERT_EQ(Pak_AddAttr_text(p.get(), 2, 0, 0, std::string(c.length, 'p').c_str()), 0);
+    const Bytes d = Encode(p.get(), 1);
     EXPECT_EQ(d.size(), 20 + c.attributeOctets) << c.length;
     if (c.attributeOctets) {
       EXPECT_EQ(d[20], 2);
       EXPECT_EQ(d[21], c.attributeOctets);
     }
-    Pak_FreeRadPak(p);
   }
 }
 
 TEST_F(Codec, TooLongPacketsAreRefused) {
-  RadPak* p = Pak_MallocRadPak("s");
-  Pak_SetType(p, 4);
-  Pak_SetId(p, 9);
+  PakPtr p(Pak_MallocRadPak("s"));
+  Pak_SetType(p.get(), 4);
+  Pak_SetId(p.get(), 9);
   const std::string value(253, 'x');
   // Seven attributes of 255 octets fit; the eighth passes 2048.
-  for (int i = 0; i < 8; ++i) ASSERT_EQ(Pak_AddAttr_text(p, 18, 0, 0, value.c_str()), 0);
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(Pak_AddAttr_text(p.get(), 18, 0, 0, value.c_str()), 0);
   Bytes buffer(RADLINK_MAX_DATAGRAM, 0xEE);
   int32_t length = 0;
   CaptureStderr();
-  EXPECT_EQ(Pak_CreateRawPak_Buffer(p, buffer.data(), &length, 0), 1);
+  EXPECT_EQ(Pak_CreateRawPak_Buffer(p.get(), buffer.data(), &length, 0), 1);
   EXPECT_EQ(GetCapturedStderr(), "This packet(type: 4, id: 9) is too long!");
   EXPECT_EQ(length, 20 + 8 * 255);
   EXPECT_EQ(buffer, Bytes(RADLINK_MAX_DATAGRAM, 0xEE));  // untouched
-  Pak_DelAttr_ByIndex(p, 0);
-  EXPECT_EQ(Pak_CreateRawPak_Buffer(p, buffer.data(), &length, 0), 0);
+  Pak_DelAttr_ByIndex(p.get(), 0);
+  EXPECT_EQ(Pak_CreateRawPak_Buffer(p.get(), buffer.data(), &length, 0), 0);
   EXPECT_EQ(length, 20 + 7 * 255);
-  Pak_FreeRadPak(p);
+}
+
+TEST_F(Codec, ADatagramOfExactlyTheLimitEncodesAndOneOctetMoreDoesNot) {
+  // 20 + 7 * 255 + 243 = 2048: the last attribute fills the datagram exactly.
+  const struct {
+    size_t lastValue;
+    int32_t result;
+    int32_t length;
+  } cases[] = {{241, 0, 2048}, {242, 1, 2049}};
+  for (const auto& c : cases) {
+    PakPtr p(Pak_MallocRadPak("s"));
+    Pak_SetType(p.get(), 4);
+    for (int i = 0; i < 7; ++i)
+      ASSERT_EQ(Pak_AddAttr_text(p.get(), 18, 0, 0, std::string(253, 'x').c_str()), 0);
+    ASSERT_EQ(Pak_AddAttr_text(p.get(), 18, 0, 0, std::string(c.lastValue, 'y').c_str()), 0);
+    Bytes buffer(RADLINK_MAX_DATAGRAM);
+    int32_t length = 0;
+    CaptureStderr();
+    EXPECT_EQ(Pak_CreateRawPak_Buffer(p.get(), buffer.data(), &length, 0), c.result) << c.lastValue;
+    GetCapturedStderr();
+    EXPECT_EQ(length, c.length) << c.lastValue;
+    if (c.result == 0) {
+      EXPECT_EQ(buffer[2048 - 243], 18);
+    }
+  }
 }
 
 TEST_F(Codec, ReceivedAttributesOfAnyTypeAndVendor) {
@@ -238,21 +245,22 @@ TEST_F(Codec, ReceivedAttributesOfAnyTypeAndVendor) {
       "1a08"
       "00000009"
       "0104");  // [23:31) vendor 9, type 1, empty text
-  RadPak* p = Pak_FromRawPak(ok.data(), "s");
-  ASSERT_NE(p, nullptr);
+  PakPtr p(Pak_FromRawPak(ok.data(), "s"));
+  ASSERT_NE(p.get(), nullptr);
   uint8_t octets[RADLINK_ATTR_BUFFER];
   uint32_t length = 0, code, vendorId, vendorType, type;
-  ASSERT_EQ(Pak_GetAttr_Octets(p, 200, 0, 0, 0, octets, &length), 0);
+  ASSERT_EQ(Pak_GetAttr_Octets(p.get(), 200, 0, 0, 0, octets, &length), 0);
   EXPECT_EQ(length, 1u);
   EXPECT_EQ(octets[0], 0x0a);
-  ASSERT_EQ(Pak_GetAttr_ByIndex(p, 0, &code, &vendorId, &vendorType, &type, octets, &length), 0);
+  ASSERT_EQ(Pak_GetAttr_ByIndex(p.get(), 0, &code, &vendorId, &vendorType, &type, octets, &length),
+            0);
   EXPECT_EQ(type, 0u);  // not in the dictionary
-  ASSERT_EQ(Pak_GetAttr_ByIndex(p, 1, &code, &vendorId, &vendorType, &type, octets, &length), 0);
+  ASSERT_EQ(Pak_GetAttr_ByIndex(p.get(), 1, &code, &vendorId, &vendorType, &type, octets, &length),
+            0);
   EXPECT_EQ(code, 26u);
   EXPECT_EQ(vendorId, 9u);
   EXPECT_EQ(vendorType, 1u);
   EXPECT_EQ(type, 1u);
-  Pak_FreeRadPak(p);
 }
 
 TEST_F(Codec, MalformedAndShortenedDatagrams) {
@@ -276,43 +284,38 @@ TEST_F(Codec, MalformedAndShortenedDatagrams) {
     Bytes shorter(full.begin(), full.begin() + static_cast<long>(cut));
     shorter[2] = 0;
     shorter[3] = static_cast<uint8_t>(cut);
-    RadPak* p = Pak_FromRawPak(shorter.data(), "s");
+    PakPtr p(Pak_FromRawPak(shorter.data(), "s"));
     int whole = -1;
     for (size_t i = 0; i < 5; ++i)
       if (boundaries[i] == cut) whole = static_cast<int>(i);
     if (whole < 0) {
-      EXPECT_EQ(p, nullptr) << "cut at " << cut;
+      EXPECT_EQ(p.get(), nullptr) << "cut at " << cut;
     } else {
-      ASSERT_NE(p, nullptr) << "cut at " << cut;
-      EXPECT_EQ(Pak_GetPacketAttrCount(p), whole) << "cut at " << cut;
+      ASSERT_NE(p.get(), nullptr) << "cut at " << cut;
+      EXPECT_EQ(Pak_GetPacketAttrCount(p.get()), whole) << "cut at " << cut;
     }
-    Pak_FreeRadPak(p);
   }
 }
 
 TEST_F(Codec, CopiesAreDeep) {
-  RadPak* p = Pak_MallocRadPak("s");
-  Pak_SetType(p, 4);
-  Pak_SetId(p, 5);
-  ASSERT_EQ(Pak_AddAttr_text(p, 18, 0, 0, "hello"), 0);
-  ASSERT_EQ(Pak_AddAttr_Int(p, 26, 9, 1, 7), 0);
-  RadPak* copy = Pak_Copypacket(p);
-  ASSERT_NE(copy, nullptr);
-  Pak_DelAttr_ByIndex(p, 0);
-  Pak_SetSecret(p, "changed");
-  EXPECT_EQ(Pak_GetPacketAttrCount(copy), 2);
-  EXPECT_STREQ(Pak_GetSecret(copy), "s");
-  EXPECT_EQ(Pak_GetId(copy), 5);
+  PakPtr p(Pak_MallocRadPak("s"));
+  Pak_SetType(p.get(), 4);
+  Pak_SetId(p.get(), 5);
+  ASSERT_EQ(Pak_AddAttr_text(p.get(), 18, 0, 0, "hello"), 0);
+  ASSERT_EQ(Pak_AddAttr_Int(p.get(), 26, 9, 1, 7), 0);
+  PakPtr copy(Pak_Copypacket(p.get()));
+  ASSERT_NE(copy.get(), nullptr);
+  Pak_DelAttr_ByIndex(p.get(), 0);
+  Pak_SetSecret(p.get(), "changed");
+  EXPECT_EQ(Pak_GetPacketAttrCount(copy.get()), 2);
+  EXPECT_STREQ(Pak_GetSecret(copy.get()), "s");
+  EXPECT_EQ(Pak_GetId(copy.get()), 5);
   char text[RADLINK_ATTR_BUFFER];
-  ASSERT_EQ(Pak_GetAttr_Text(copy, 18, 0, 0, 0, text), 0);
+  ASSERT_EQ(Pak_GetAttr_Text(copy.get(), 18, 0, 0, 0, text), 0);
   EXPECT_STREQ(text, "hello");
-  Pak_FreeRadPak(p);
-  RadPak* empty = Pak_MallocRadPak("s");
-  RadPak* emptyCopy = Pak_Copypacket(empty);
-  EXPECT_EQ(Pak_GetPacketAttrCount(emptyCopy), 0);
-  Pak_FreeRadPak(empty);
-  Pak_FreeRadPak(emptyCopy);
-  Pak_FreeRadPak(copy);
+  PakPtr empty(Pak_MallocRadPak("s"));
+  PakPtr emptyCopy(Pak_Copypacket(empty.get()));
+  EXPECT_EQ(Pak_GetPacketAttrCount(emptyCopy.get()), 0);
 }
 
 // The RFC 2865 Access-Accept with a Message-Authenticator first, computed
@@ -335,42 +338,44 @@ const char* kRfcAcceptSigned =
 
 TEST_F(Codec, MessageAuthenticatorOfAReplyMatchesAnIndependentComputation) {
   const Bytes request = FromHex(kRfcRequest);
-  RadPak* p = Pak_FromRawPak(request.data(), "xyzzy5461");
-  ASSERT_NE(p, nullptr);
-  RadPak* reply = Pak_Copypacket(p);
-  Pak_EmptyRadPakAttrList(reply);
-  Pak_SetType(reply, 2);
-  ASSERT_EQ(Pak_AddAttr_at_vt(reply, "Service-Type", "Login-User"), 0);
-  ASSERT_EQ(Pak_AddAttr_at_vt(reply, "Login-Service", "Telnet"), 0);
-  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(reply), 0);  // goes first
-  ASSERT_EQ(Pak_AddAttr_at_vt(reply, "Login-IP-Host", "192.168.1.3"), 0);
-  const Bytes signedAccept = Encode(reply, 0);
+  PakPtr p(Pak_FromRawPak(request.data(), "xyzzy5461"));
+  ASSERT_NE(p.get(), nullptr);
+  PakPtr reply(Pak_Copypacket(p.get()));
+  Pak_EmptyRadPakAttrList(reply.get());
+  Pak_SetType(reply.get(), 2);
+  ASSERT_EQ(Pak_AddAttr_at_vt(reply.get(), "Service-Type", "Login-User"), 0);
+  ASSERT_EQ(Pak_AddAttr_at_vt(reply.get(), "Login-Service", "Telnet"), 0);
+  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(reply.get()), 0);  // goes first
+  ASSERT_EQ(Pak_AddAttr_at_vt(reply.get(), "Login-IP-Host", "192.168.1.3"), 0);
+  const Bytes signedAccept = Encode(reply.get(), 0);
   EXPECT_EQ(signedAccept, FromHex(kRfcAcceptSigned));
-  EXPECT_EQ(Pak_CheckReply(signedAccept.data(), static_cast<int32_t>(signedAccept.size()), p, 1),
-            0);
+  EXPECT_EQ(
+      Pak_CheckReply(signedAccept.data(), static_cast<int32_t>(signedAccept.size()), p.get(), 1),
+      0);
   const Bytes plainAccept = FromHex(kRfcAccept);
-  EXPECT_EQ(Pak_CheckReply(plainAccept.data(), static_cast<int32_t>(plainAccept.size()), p, 0), 0);
-  EXPECT_EQ(Pak_CheckReply(plainAccept.data(), static_cast<int32_t>(plainAccept.size()), p, 1), 1);
-  Pak_FreeRadPak(reply);
-  Pak_FreeRadPak(p);
+  EXPECT_EQ(
+      Pak_CheckReply(plainAccept.data(), static_cast<int32_t>(plainAccept.size()), p.get(), 0), 0);
+  EXPECT_EQ(
+      Pak_CheckReply(plainAccept.data(), static_cast<int32_t>(plainAccept.size()), p.get(), 1), 1);
 }
 
 TEST_F(Codec, MessageAuthenticatorIsPutFirstOnceAndComputedPerKind) {
   EXPECT_EQ(Pak_AddAttr_MessageAuthenticator(nullptr), -1);
-  RadPak* p = Pak_MallocRadPak("ma-secret");
-  Pak_SetType(p, 1);
-  ASSERT_EQ(Pak_AddAttr_text(p, 1, 0, 0, "alice"), 0);
-  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(p), 0);
-  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(p), 0);  // replaces, never two
-  ASSERT_EQ(Pak_GetPacketAttrCount(p), 2);
+  PakPtr p(Pak_MallocRadPak("ma-secret"));
+  Pak_SetType(p.get(), 1);
+  ASSERT_EQ(Pak_AddAttr_text(p.get(), 1, 0, 0, "alice"), 0);
+  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(p.get()), 0);
+  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(p.get()), 0);  // replaces, never two
+  ASSERT_EQ(Pak_GetPacketAttrCount(p.get()), 2);
   uint32_t code, vendorId, vendorType, type, length;
   uint8_t octets[RADLINK_ATTR_BUFFER];
-  ASSERT_EQ(Pak_GetAttr_ByIndex(p, 0, &code, &vendorId, &vendorType, &type, octets, &length), 0);
+  ASSERT_EQ(Pak_GetAttr_ByIndex(p.get(), 0, &code, &vendorId, &vendorType, &type, octets, &length),
+            0);
   EXPECT_EQ(code, 80u);
   EXPECT_EQ(Bytes(octets, octets + length), Bytes(16, 0));
 
   // Access-Request: the HMAC covers the fresh Request Authenticator.
-  const Bytes a = Encode(p, 7), b = Encode(p, 7);
+  const Bytes a = Encode(p.get(), 7), b = Encode(p.get(), 7);
   ASSERT_EQ(a.size(), 20u + 18 + 7);
   EXPECT_EQ(a[20], 80);
   EXPECT_EQ(a[21], 18);
@@ -380,16 +385,16 @@ TEST_F(Codec, MessageAuthenticatorIsPutFirstOnceAndComputedPerKind) {
   uint8_t mac[16];
   radlink::HmacMd5("ma-secret", 9, zeroed.data(), zeroed.size(), mac);
   EXPECT_EQ(Bytes(a.begin() + 22, a.begin() + 38), Bytes(mac, mac + 16));
-  RadPak* back = Pak_FromRawPak(a.data(), "ma-secret");
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(Pak_GetPacketAttrCount(back), 2);
-  Pak_FreeRadPak(back);
+  PakPtr back(Pak_FromRawPak(a.data(), "ma-secret"));
+  ASSERT_NE(back.get(), nullptr);
+  EXPECT_EQ(Pak_GetPacketAttrCount(back.get()), 2);
+  back.reset();
 
   // Accounting-Request: HMAC with a zero authenticator field, then the
   // Accounting authenticator over the signed datagram. Decoding and
   // encoding again gives the same octets.
-  Pak_SetType(p, 4);
-  const Bytes acct = Encode(p, 8);
+  Pak_SetType(p.get(), 4);
+  const Bytes acct = Encode(p.get(), 8);
   Bytes unsigned_ = acct;
   std::fill(unsigned_.begin() + 4, unsigned_.begin() + 20, 0);
   std::fill(unsigned_.begin() + 22, unsigned_.begin() + 38, 0);
@@ -401,11 +406,9 @@ TEST_F(Codec, MessageAuthenticatorIsPutFirstOnceAndComputedPerKind) {
   uint8_t digest[16];
   radlink::Md5::Digest(signedZero.data(), signedZero.size(), digest);
   EXPECT_EQ(Bytes(acct.begin() + 4, acct.begin() + 20), Bytes(digest, digest + 16));
-  back = Pak_FromRawPak(acct.data(), "ma-secret");
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(Encode(back, 0), acct);
-  Pak_FreeRadPak(back);
-  Pak_FreeRadPak(p);
+  back.reset(Pak_FromRawPak(acct.data(), "ma-secret"));
+  ASSERT_NE(back.get(), nullptr);
+  EXPECT_EQ(Encode(back.get(), 0), acct);
 }
 
 TEST_F(Codec, MalformedMessageAuthenticatorsAreRefused) {
@@ -427,35 +430,33 @@ TEST_F(Codec, MalformedMessageAuthenticatorsAreRefused) {
   const Bytes one = FromHex(
       "0b01002600000000000000000000000000000000"
       "501200000000000000000000000000000000");
-  RadPak* ok = Pak_FromRawPak(one.data(), "s");
-  EXPECT_NE(ok, nullptr);
-  Pak_FreeRadPak(ok);
+  PakPtr ok(Pak_FromRawPak(one.data(), "s"));
+  EXPECT_NE(ok.get(), nullptr);
 
   // Encoding: type 80 added as octets is computed when it has 16 octets and
   // refused when it has another size or comes twice.
   const uint8_t sixteen[16] = {1, 2, 3};
-  RadPak* p = Pak_MallocRadPak("s");
-  Pak_SetType(p, 4);
-  ASSERT_EQ(Pak_AddAttr_text(p, 1, 0, 0, "alice"), 0);
-  ASSERT_EQ(Pak_AddAttr_Octets(p, 80, 0, 0, sixteen, 16), 0);
-  const Bytes d = Encode(p, 1);
+  PakPtr p(Pak_MallocRadPak("s"));
+  Pak_SetType(p.get(), 4);
+  ASSERT_EQ(Pak_AddAttr_text(p.get(), 1, 0, 0, "alice"), 0);
+  ASSERT_EQ(Pak_AddAttr_Octets(p.get(), 80, 0, 0, sixteen, 16), 0);
+  const Bytes d = Encode(p.get(), 1);
   ASSERT_EQ(d.size(), 20u + 7 + 18);
   EXPECT_NE(Bytes(d.begin() + 29, d.end()), Bytes(sixteen, sixteen + 16));
-  ASSERT_EQ(Pak_AddAttr_Octets(p, 80, 0, 0, sixteen, 16), 0);
+  ASSERT_EQ(Pak_AddAttr_Octets(p.get(), 80, 0, 0, sixteen, 16), 0);
   int32_t result = 0;
   CaptureStderr();
-  Encode(p, 1, &result);
+  Encode(p.get(), 1, &result);
   EXPECT_EQ(GetCapturedStderr(),
             "This packet(type: 4, id: 1) has a malformed Message-Authenticator!");
   EXPECT_EQ(result, 1);
-  Pak_DelAttr_ByIndex(p, 2);
-  Pak_DelAttr_ByIndex(p, 1);
-  ASSERT_EQ(Pak_AddAttr_Octets(p, 80, 0, 0, sixteen, 15), 0);
+  Pak_DelAttr_ByIndex(p.get(), 2);
+  Pak_DelAttr_ByIndex(p.get(), 1);
+  ASSERT_EQ(Pak_AddAttr_Octets(p.get(), 80, 0, 0, sixteen, 15), 0);
   CaptureStderr();
-  Encode(p, 1, &result);
+  Encode(p.get(), 1, &result);
   GetCapturedStderr();
   EXPECT_EQ(result, 1);
-  Pak_FreeRadPak(p);
 }
 
 // A reply to request built here: Message-Authenticator first when signed
@@ -483,11 +484,11 @@ Bytes ReplyTo(const Bytes& request, const std::string& secret, bool withSignatur
 }
 
 TEST_F(Codec, CheckReplyAgainstTheRequestAsSent) {
-  RadPak* p = Pak_MallocRadPak("check-secret");
-  Pak_SetType(p, 1);
-  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(p), 0);
-  ASSERT_EQ(Pak_AddAttr_text(p, 1, 0, 0, "alice"), 0);
-  const Bytes request = Encode(p, 33);
+  PakPtr p(Pak_MallocRadPak("check-secret"));
+  Pak_SetType(p.get(), 1);
+  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(p.get()), 0);
+  ASSERT_EQ(Pak_AddAttr_text(p.get(), 1, 0, 0, "alice"), 0);
+  const Bytes request = Encode(p.get(), 33);
   ASSERT_FALSE(request.empty());
   const Bytes message = {18, 4, 'o', 'k'};
   const Bytes signedReply = ReplyTo(request, "check-secret", true, message);
@@ -515,18 +516,19 @@ TEST_F(Codec, CheckReplyAgainstTheRequestAsSent) {
       {"another identifier", otherId, 0, 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Pak_CheckReply(c.reply.data(), static_cast<int32_t>(c.reply.size()), p, c.require),
-              c.expected)
+    EXPECT_EQ(
+        Pak_CheckReply(c.reply.data(), static_cast<int32_t>(c.reply.size()), p.get(), c.require),
+        c.expected)
         << c.what;
   }
-  EXPECT_EQ(Pak_CheckReply(nullptr, 40, p, 0), -1);
-  EXPECT_EQ(Pak_CheckReply(signedReply.data(), 19, p, 0), -1);
+  EXPECT_EQ(Pak_CheckReply(nullptr, 40, p.get(), 0), -1);
+  EXPECT_EQ(Pak_CheckReply(signedReply.data(), 19, p.get(), 0), -1);
   EXPECT_EQ(
       Pak_CheckReply(signedReply.data(), static_cast<int32_t>(signedReply.size()), nullptr, 0), -1);
   // Fewer octets than the Length field says: not an answer.
-  EXPECT_EQ(Pak_CheckReply(signedReply.data(), static_cast<int32_t>(signedReply.size()) - 1, p, 0),
-            1);
-  Pak_FreeRadPak(p);
+  EXPECT_EQ(
+      Pak_CheckReply(signedReply.data(), static_cast<int32_t>(signedReply.size()) - 1, p.get(), 0),
+      1);
 }
 
 }  // namespace

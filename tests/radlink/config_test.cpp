@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
+#include "core/secret_mask.h"
 #include "engine/attribute_lines.h"
-#include "engine/log.h"
+#include "engine/message_log.h"
 #include "engine/radius_handle.h"
 #include "engine/request_exchange.h"
-#include "engine/secret_mask.h"
 #include "engine/server_config.h"
 
 using namespace radlink;
@@ -205,23 +206,23 @@ TEST(TemplateMerge, WholeNamesDecideAndTheCallerWins) {
                           "Service-Type = Login-User\n"
                           "Service-Type = Framed-User\n"
                           "Name = x\n"),
-            MergeResult::kOk);
+            Result::kOk);
   // The caller's last line gets its line feed before the first appended line.
   EXPECT_EQ(work,
             "User-Name = bob\nNAS-Port-Type = Virtual\n  NAS-Port = 7\n"
             "Service-Type = Login-User\nName = x\n");
   // Nothing appended: the caller's text stays as it was.
   std::string named = "NAS-Port = 1";
-  ASSERT_EQ(MergeTemplate(&named, "NAS-Port = 7\n"), MergeResult::kOk);
+  ASSERT_EQ(MergeTemplate(&named, "NAS-Port = 7\n"), Result::kOk);
   EXPECT_EQ(named, "NAS-Port = 1");
 }
 
 TEST(TemplateMerge, LimitsAreRefusedNotOverrun) {
   std::string work = "User-Name = bob\n";
   EXPECT_EQ(MergeTemplate(&work, "Reply-Message = " + std::string(600, 'x') + "\n"),
-            MergeResult::kLineTooLong);
+            Result::kLineTooLong);
   std::string big(kWorkTextSize - 10, 'x');
-  EXPECT_EQ(MergeTemplate(&big, "NAS-Port = 12345\n"), MergeResult::kTooLong);
+  EXPECT_EQ(MergeTemplate(&big, "NAS-Port = 12345\n"), Result::kTooLong);
   EXPECT_EQ(big.size(), kWorkTextSize - 10);
 }
 

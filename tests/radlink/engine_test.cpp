@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/radius_handle.h"
 #include "radlink.h"
 #include "support/test_support.h"

@@ -10,10 +10,11 @@
 
 #include "core/byte_io.h"
 #include "core/hmac_md5.h"
+#include "core/log.h"
 #include "core/md5.h"
-#include "engine/log.h"
 #include "engine/radius_handle.h"
 #include "radlink.h"
+#include "support/authentic_reply.h"
 #include "support/test_support.h"
 #include "support/udp_peer.h"
 
@@ -55,25 +56,9 @@ class EchoServer {
       }
       if (user.empty()) continue;
       const std::string text = "echo " + user;
-      Bytes reply = {2, req[1], 0, 0};
-      reply.insert(reply.end(), req.begin() + 4, req.begin() + 20);
-      if (signedRequest) {
-        reply.push_back(80);
-        reply.push_back(18);
-        reply.insert(reply.end(), 16, 0);
-      }
-      reply.push_back(18);
-      reply.push_back(static_cast<uint8_t>(text.size() + 2));
-      reply.insert(reply.end(), text.begin(), text.end());
-      radlink::StoreBE16(&reply[2], static_cast<uint16_t>(reply.size()));
-      if (signedRequest)
-        radlink::HmacMd5(kSecret, std::strlen(kSecret), reply.data(), reply.size(), &reply[22]);
-      radlink::Md5 md5;
-      md5.Update(reply.data(), reply.size());
-      md5.Update(kSecret, std::strlen(kSecret));
-      uint8_t digest[16];
-      md5.Final(digest);
-      std::copy(digest, digest + 16, reply.begin() + 4);
+      Bytes message = {18, static_cast<uint8_t>(text.size() + 2)};
+      message.insert(message.end(), text.begin(), text.end());
+      const Bytes reply = AuthenticReply(req, 2, message, kSecret, signedRequest);
       peer_.Send(reply, from);
       ++answered_;
     }

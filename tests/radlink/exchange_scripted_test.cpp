@@ -16,10 +16,11 @@
 #include "core/byte_io.h"
 #include "core/codec.h"
 #include "core/hmac_md5.h"
+#include "core/log.h"
 #include "core/md5.h"
-#include "engine/log.h"
 #include "engine/radius_handle.h"
 #include "radlink.h"
+#include "support/authentic_reply.h"
 #include "support/test_support.h"
 #include "support/udp_peer.h"
 
@@ -46,37 +47,14 @@ const char* kSecret = "scripted-secret";
 // correct Response Authenticator unless told otherwise.
 Bytes Answer(const Bytes& request, uint8_t code, const Bytes& attributes,
              const std::string& secret = kSecret) {
-  Bytes reply = {code, request[1], 0, 0};
-  radlink::StoreBE16(&reply[2], static_cast<uint16_t>(20 + attributes.size()));
-  reply.insert(reply.end(), request.begin() + 4, request.begin() + 20);
-  reply.insert(reply.end(), attributes.begin(), attributes.end());
-  radlink::Md5 md5;
-  md5.Update(reply.data(), reply.size());
-  md5.Update(secret.data(), secret.size());
-  uint8_t digest[16];
-  md5.Final(digest);
-  std::copy(digest, digest + 16, reply.begin() + 4);
-  return reply;
+  return AuthenticReply(request, code, attributes, secret);
 }
 
-// The same answer with a Message-Authenticator first: computed over the
-// answer with the request's authenticator in the header (RFC 3579 section
-// 3.2), one bit of it flipped when spoil is set.
+// The same answer with a Message-Authenticator first, one bit of it flipped
+// when spoil is set.
 Bytes SignedAnswer(const Bytes& request, uint8_t code, const Bytes& attributes,
                    bool spoil = false) {
-  Bytes attrs = {80, 18};
-  attrs.insert(attrs.end(), 16, 0);
-  attrs.insert(attrs.end(), attributes.begin(), attributes.end());
-  Bytes reply = {code, request[1], 0, 0};
-  radlink::StoreBE16(&reply[2], static_cast<uint16_t>(20 + attrs.size()));
-  reply.insert(reply.end(), request.begin() + 4, request.begin() + 20);
-  reply.insert(reply.end(), attrs.begin(), attrs.end());
-  const std::string secret = kSecret;
-  radlink::HmacMd5(secret.data(), secret.size(), reply.data(), reply.size(), &reply[22]);
-  if (spoil) reply[25] ^= 0x10;
-  // The Response Authenticator over the signed answer: as Answer makes it.
-  Bytes request20(request.begin(), request.begin() + 20);
-  return Answer(request20, code, Bytes(reply.begin() + 20, reply.end()));
+  return AuthenticReply(request, code, attributes, kSecret, true, spoil);
 }
 
 Bytes ReplyMessage(const std::string& text) {

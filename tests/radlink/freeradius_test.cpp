@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "radlink.h"
+#include "support/packet_ptr.h"
 #include "support/test_support.h"
 #include "support/udp_peer.h"
 
@@ -229,14 +230,14 @@ TEST_F(FreeRadiusStrict, PacketInterfaceChecksTheServersSignature) {
       "ATTRIBUTE Reply-Message 18 text\n";
   Pak_SetDictionaryBuffer(kDictionary);
   ASSERT_EQ(Packinterface_init(), 0);
-  RadPak* request = Pak_MallocRadPak(strictSecret_.c_str());
-  Pak_SetType(request, 1);
-  ASSERT_EQ(Pak_AddAttr_at_vt(request, "User-Name", "alice"), 0);
-  ASSERT_EQ(Pak_AddAttr_at_vt(request, "User-Password", "alicepw"), 0);
-  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(request), 0);
+  PakPtr request(Pak_MallocRadPak(strictSecret_.c_str()));
+  Pak_SetType(request.get(), 1);
+  ASSERT_EQ(Pak_AddAttr_at_vt(request.get(), "User-Name", "alice"), 0);
+  ASSERT_EQ(Pak_AddAttr_at_vt(request.get(), "User-Password", "alicepw"), 0);
+  ASSERT_EQ(Pak_AddAttr_MessageAuthenticator(request.get()), 0);
   std::vector<uint8_t> datagram(RADLINK_MAX_DATAGRAM);
   int32_t length = 0;
-  ASSERT_EQ(Pak_CreateRawPak_Buffer(request, datagram.data(), &length, 77), 0);
+  ASSERT_EQ(Pak_CreateRawPak_Buffer(request.get(), datagram.data(), &length, 77), 0);
   datagram.resize(static_cast<size_t>(length));
 
   UdpPeer client;
@@ -254,23 +255,21 @@ TEST_F(FreeRadiusStrict, PacketInterfaceChecksTheServersSignature) {
   ASSERT_GE(reply.size(), 20u);
   EXPECT_EQ(reply[0], 2);
   const auto size = static_cast<int32_t>(reply.size());
-  EXPECT_EQ(Pak_CheckReply(reply.data(), size, request, 1), 0);
+  EXPECT_EQ(Pak_CheckReply(reply.data(), size, request.get(), 1), 0);
   // The server put a Message-Authenticator into its reply.
-  RadPak* answer = Pak_FromRawPak(reply.data(), strictSecret_.c_str());
-  ASSERT_NE(answer, nullptr);
+  PakPtr answer(Pak_FromRawPak(reply.data(), strictSecret_.c_str()));
+  ASSERT_NE(answer.get(), nullptr);
   uint8_t octets[RADLINK_ATTR_BUFFER];
   uint32_t octetCount = 0;
-  EXPECT_EQ(Pak_GetAttr_Octets(answer, 80, 0, 0, 0, octets, &octetCount), 0);
+  EXPECT_EQ(Pak_GetAttr_Octets(answer.get(), 80, 0, 0, 0, octets, &octetCount), 0);
   EXPECT_EQ(octetCount, 16u);
-  Pak_FreeRadPak(answer);
   // One flipped bit of it is refused.
   size_t at = 20;
   while (at + 1 < reply.size() && reply[at] != 80 && reply[at + 1] >= 2) at += reply[at + 1];
   ASSERT_LE(at + 18, reply.size());
   std::vector<uint8_t> spoiled = reply;
   spoiled[at + 2] ^= 1;
-  EXPECT_EQ(Pak_CheckReply(spoiled.data(), size, request, 0), 1);
-  Pak_FreeRadPak(request);
+  EXPECT_EQ(Pak_CheckReply(spoiled.data(), size, request.get(), 0), 1);
   Packinterface_end();
 }
 

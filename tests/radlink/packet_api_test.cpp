@@ -8,34 +8,22 @@
 #include <vector>
 
 #include "radlink.h"
+#include "support/packet_ptr.h"
+#include "support/test_dictionary.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
+using radlink_test::PakPtr;
+
 namespace {
 
-const char* kDictionary =
-    "ATTRIBUTE User-Name 1 text\n"
-    "ATTRIBUTE User-Password 2 string\n"
-    "ATTRIBUTE NAS-IP-Address 4 address\n"
-    "ATTRIBUTE NAS-Port 5 integer\n"
-    "ATTRIBUTE Service-Type 6 integer\n"
-    "ATTRIBUTE Reply-Message 18 text\n"
-    "ATTRIBUTE Class 25 string\n"
-    "ATTRIBUTE Event-Time 55 time\n"
-    "VALUE Service-Type Login-User 1\n"
-    "VALUE Service-Type Framed-User 2\n"
-    "VENDORTYPESIZE 9 1 standard\n"
-    "VENDORATTR 9 Cisco-AVPair 1 text\n"
-    "VENDORATTR 9 Cisco-Count 2 integer\n"
-    "VENDORATTR 77 No-Layout 1 text\n";
-
-// Every test starts with the interface dictionary above loaded.
+// Every test starts with the test dictionary as the interface dictionary.
 class PacketApi : public testing::Test {
  protected:
   void SetUp() override {
     Packinterface_end();
-    Pak_SetDictionaryBuffer(kDictionary);
+    Pak_SetDictionaryBuffer(radlink_test::kTestDictionary);
     ASSERT_EQ(Packinterface_init(), 0);
     packet_ = Pak_MallocRadPak("s3cret");
   }
@@ -51,18 +39,17 @@ TEST(PacketFrame, InitWithoutBufferLoadsAnEmptyDictionaryAndDoesNotReload) {
   Packinterface_end();
   Pak_SetDictionaryBuffer("");
   ASSERT_EQ(Packinterface_init(), 0);
-  Pak_SetDictionaryBuffer(kDictionary);
+  Pak_SetDictionaryBuffer(radlink_test::kTestDictionary);
   EXPECT_EQ(Packinterface_init(), 0);  // already loaded: the new buffer is not read
-  RadPak* p = Pak_MallocRadPak(nullptr);
+  PakPtr p(Pak_MallocRadPak(nullptr));
   CaptureStderr();
-  EXPECT_EQ(Pak_AddAttr_at_vt(p, "User-Name", "alice"), -1);
+  EXPECT_EQ(Pak_AddAttr_at_vt(p.get(), "User-Name", "alice"), -1);
   GetCapturedStderr();
-  Pak_FreeRadPak(p);
+  p.reset();
   Packinterface_end();
   EXPECT_EQ(Packinterface_init(), 0);  // after end the new buffer is read
-  p = Pak_MallocRadPak(nullptr);
-  EXPECT_EQ(Pak_AddAttr_at_vt(p, "User-Name", "alice"), 0);
-  Pak_FreeRadPak(p);
+  p.reset(Pak_MallocRadPak(nullptr));
+  EXPECT_EQ(Pak_AddAttr_at_vt(p.get(), "User-Name", "alice"), 0);
   Packinterface_end();
   Pak_SetDictionaryBuffer("");
 }
@@ -82,11 +69,10 @@ TEST(PacketFrame, LoadFailuresLeaveNoDictionary) {
   EXPECT_EQ(
       GetCapturedStderr(),
       "Unknown type config in line 3 of dictionary.conf!Can't read radius dictionary file!\n");
-  RadPak* p = Pak_MallocRadPak(nullptr);
+  PakPtr p(Pak_MallocRadPak(nullptr));
   CaptureStderr();
-  EXPECT_EQ(Pak_AddAttr_at_vt(p, "A", "x"), -1);  // line 1 was not kept either
+  EXPECT_EQ(Pak_AddAttr_at_vt(p.get(), "A", "x"), -1);  // line 1 was not kept either
   GetCapturedStderr();
-  Pak_FreeRadPak(p);
   Pak_SetDictionaryBuffer("");
 }
 
@@ -116,19 +102,16 @@ TEST(PacketFrame, Versions) {
 }
 
 TEST(PacketFrame, SecretsFallBackToTheLibrarySetting) {
-  RadPak* a = Pak_MallocRadPak(nullptr);
-  RadPak* b = Pak_MallocRadPak("");
-  EXPECT_STREQ(Pak_GetSecret(a), RADLINK_TEST_FALLBACK_SECRET);
-  EXPECT_STREQ(Pak_GetSecret(b), RADLINK_TEST_FALLBACK_SECRET);
+  PakPtr a(Pak_MallocRadPak(nullptr));
+  PakPtr b(Pak_MallocRadPak(""));
+  EXPECT_STREQ(Pak_GetSecret(a.get()), RADLINK_TEST_FALLBACK_SECRET);
+  EXPECT_STREQ(Pak_GetSecret(b.get()), RADLINK_TEST_FALLBACK_SECRET);
   char mine[] = "mine";
-  RadPak* c = Pak_MallocRadPak(mine);
+  PakPtr c(Pak_MallocRadPak(mine));
   mine[0] = 'X';
-  EXPECT_STREQ(Pak_GetSecret(c), "mine");
-  Pak_SetSecret(c, nullptr);
-  EXPECT_STREQ(Pak_GetSecret(c), RADLINK_TEST_FALLBACK_SECRET);
-  Pak_FreeRadPak(a);
-  Pak_FreeRadPak(b);
-  Pak_FreeRadPak(c);
+  EXPECT_STREQ(Pak_GetSecret(c.get()), "mine");
+  Pak_SetSecret(c.get(), nullptr);
+  EXPECT_STREQ(Pak_GetSecret(c.get()), RADLINK_TEST_FALLBACK_SECRET);
 }
 
 TEST_F(PacketApi, SetSecretKeepsEverythingElse) {
@@ -302,35 +285,33 @@ TEST(PacketAfterDictionaryEnd, VendorPairsStayReadable) {
        }},
       {"decoded",
        [] {
-         RadPak* built = Pak_MallocRadPak("s3cret");
-         Pak_AddAttr_text(built, 26, 9, 1, "shell:priv-lvl=15");
+         PakPtr built(Pak_MallocRadPak("s3cret"));
+         Pak_AddAttr_text(built.get(), 26, 9, 1, "shell:priv-lvl=15");
          uint8_t datagram[RADLINK_MAX_DATAGRAM];
          int32_t length = 0;
-         Pak_CreateRawPak_Buffer(built, datagram, &length, 7);
-         Pak_FreeRadPak(built);
+         Pak_CreateRawPak_Buffer(built.get(), datagram, &length, 7);
          return Pak_FromRawPak(datagram, "s3cret");
        }},
       {"copied",
        [] {
-         RadPak* built = Pak_MallocRadPak("s3cret");
-         Pak_AddAttr_text(built, 26, 9, 1, "shell:priv-lvl=15");
-         RadPak* copy = Pak_Copypacket(built);
-         Pak_FreeRadPak(built);
+         PakPtr built(Pak_MallocRadPak("s3cret"));
+         Pak_AddAttr_text(built.get(), 26, 9, 1, "shell:priv-lvl=15");
+         RadPak* copy = Pak_Copypacket(built.get());
          return copy;
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     Packinterface_end();
-    Pak_SetDictionaryBuffer(kDictionary);
+    Pak_SetDictionaryBuffer(radlink_test::kTestDictionary);
     ASSERT_EQ(Packinterface_init(), 0);
-    RadPak* packet = c.make();
-    ASSERT_NE(packet, nullptr);
-    ASSERT_EQ(Pak_GetPacketAttrCount(packet), 1);
+    PakPtr packet(c.make());
+    ASSERT_NE(packet.get(), nullptr);
+    ASSERT_EQ(Pak_GetPacketAttrCount(packet.get()), 1);
     uint8_t before[RADLINK_MAX_DATAGRAM];
     int32_t beforeLength = 0;
-    Pak_SetType(packet, 4);  // an Accounting-Request: the same octets each time
-    ASSERT_EQ(Pak_CreateRawPak_Buffer(packet, before, &beforeLength, 9), 0);
+    Pak_SetType(packet.get(), 4);  // an Accounting-Request: the same octets each time
+    ASSERT_EQ(Pak_CreateRawPak_Buffer(packet.get(), before, &beforeLength, 9), 0);
 
     for (const char* next : {static_cast<const char*>(nullptr), other}) {
       Packinterface_end();  // the vendor layouts are freed here
@@ -339,19 +320,20 @@ TEST(PacketAfterDictionaryEnd, VendorPairsStayReadable) {
         ASSERT_EQ(Packinterface_init(), 0);
       }
       char text[RADLINK_ATTR_BUFFER];
-      EXPECT_EQ(Pak_GetAttr_Text(packet, 0, 9, 1, 0, text), 0);
+      EXPECT_EQ(Pak_GetAttr_Text(packet.get(), 0, 9, 1, 0, text), 0);
       EXPECT_STREQ(text, "shell:priv-lvl=15");
       uint32_t code, vendorId, vendorType, type, length;
       uint8_t octets[RADLINK_ATTR_BUFFER];
-      ASSERT_EQ(
-          Pak_GetAttr_ByIndex(packet, 0, &code, &vendorId, &vendorType, &type, octets, &length), 0);
+      ASSERT_EQ(Pak_GetAttr_ByIndex(packet.get(), 0, &code, &vendorId, &vendorType, &type, octets,
+                                    &length),
+                0);
       EXPECT_EQ(code, 26u);
       EXPECT_EQ(vendorId, 9u);
       EXPECT_EQ(vendorType, 1u);
       EXPECT_EQ(length, 17u);
       char name[RADLINK_NAME_BUFFER], value[RADLINK_NAME_BUFFER];
       CaptureStderr();
-      EXPECT_EQ(Pak_GetAttr_at_vt(packet, 0, name, value), 0);
+      EXPECT_EQ(Pak_GetAttr_at_vt(packet.get(), 0, name, value), 0);
       GetCapturedStderr();
       // Without a dictionary the pair is not in the dictionary; a new one
       // names it by the vendor number and type its own layout gives.
@@ -359,11 +341,10 @@ TEST(PacketAfterDictionaryEnd, VendorPairsStayReadable) {
       EXPECT_STREQ(value, next ? "shell:priv-lvl=15" : "NULL");
       uint8_t after[RADLINK_MAX_DATAGRAM];
       int32_t afterLength = 0;
-      ASSERT_EQ(Pak_CreateRawPak_Buffer(packet, after, &afterLength, 9), 0);
+      ASSERT_EQ(Pak_CreateRawPak_Buffer(packet.get(), after, &afterLength, 9), 0);
       ASSERT_EQ(afterLength, beforeLength);
       EXPECT_EQ(std::memcmp(after, before, static_cast<std::size_t>(beforeLength)), 0);
     }
-    Pak_FreeRadPak(packet);
   }
   Packinterface_end();
   Pak_SetDictionaryBuffer("");
@@ -374,7 +355,7 @@ TEST(PacketNulls, EveryExportToleratesNullArguments) {
   char text[RADLINK_NAME_BUFFER];
   uint32_t u = 0;
   int32_t length = 0;
-  RadPak* p = Pak_MallocRadPak(nullptr);
+  PakPtr p(Pak_MallocRadPak(nullptr));
   Pak_FreeRadPak(nullptr);
   Pak_EmptyRadPakAttrList(nullptr);
   Pak_SetType(nullptr, 1);
@@ -383,48 +364,47 @@ TEST(PacketNulls, EveryExportToleratesNullArguments) {
   EXPECT_EQ(Pak_GetSecret(nullptr), nullptr);
   EXPECT_EQ(Pak_GetPacketAttrCount(nullptr), -1);
   EXPECT_EQ(Pak_AddAttr_text(nullptr, 1, 0, 0, "x"), -1);
-  EXPECT_EQ(Pak_AddAttr_text(p, 1, 0, 0, nullptr), -1);
+  EXPECT_EQ(Pak_AddAttr_text(p.get(), 1, 0, 0, nullptr), -1);
   EXPECT_EQ(Pak_AddAttr_Int(nullptr, 5, 0, 0, 1), -1);
   EXPECT_EQ(Pak_AddAttr_Addr(nullptr, 4, 0, 0, 1), -1);
   EXPECT_EQ(Pak_AddAttr_Octets(nullptr, 25, 0, 0, buffer, 1), -1);
   EXPECT_EQ(Pak_AddAttr_at_vt(nullptr, "a", "b"), -1);
-  EXPECT_EQ(Pak_AddAttr_at_vt(p, nullptr, "b"), -1);
-  EXPECT_EQ(Pak_AddAttr_at_vt(p, "a", nullptr), -1);
+  EXPECT_EQ(Pak_AddAttr_at_vt(p.get(), nullptr, "b"), -1);
+  EXPECT_EQ(Pak_AddAttr_at_vt(p.get(), "a", nullptr), -1);
   EXPECT_EQ(Pak_CreateRawPak_Buffer(nullptr, buffer, &length, 1), -1);
-  EXPECT_EQ(Pak_CreateRawPak_Buffer(p, nullptr, &length, 1), -1);
-  EXPECT_EQ(Pak_CreateRawPak_Buffer(p, buffer, nullptr, 1), -1);
+  EXPECT_EQ(Pak_CreateRawPak_Buffer(p.get(), nullptr, &length, 1), -1);
+  EXPECT_EQ(Pak_CreateRawPak_Buffer(p.get(), buffer, nullptr, 1), -1);
   EXPECT_EQ(Pak_FromRawPak(nullptr, "x"), nullptr);
   EXPECT_EQ(Pak_Copypacket(nullptr), nullptr);
   EXPECT_EQ(Pak_GetAttr_Text(nullptr, 1, 0, 0, 0, text), -1);
-  EXPECT_EQ(Pak_GetAttr_Text(p, 1, 0, 0, 0, nullptr), -1);
+  EXPECT_EQ(Pak_GetAttr_Text(p.get(), 1, 0, 0, 0, nullptr), -1);
   EXPECT_EQ(Pak_GetAttr_Int(nullptr, 1, 0, 0, 0, &u), -1);
-  EXPECT_EQ(Pak_GetAttr_Int(p, 1, 0, 0, 0, nullptr), -1);
+  EXPECT_EQ(Pak_GetAttr_Int(p.get(), 1, 0, 0, 0, nullptr), -1);
   EXPECT_EQ(Pak_GetAttr_Address(nullptr, 1, 0, 0, 0, &u), -1);
-  EXPECT_EQ(Pak_GetAttr_Address(p, 1, 0, 0, 0, nullptr), -1);
+  EXPECT_EQ(Pak_GetAttr_Address(p.get(), 1, 0, 0, 0, nullptr), -1);
   EXPECT_EQ(Pak_GetAttr_Octets(nullptr, 1, 0, 0, 0, buffer, &u), -1);
-  EXPECT_EQ(Pak_GetAttr_Octets(p, 1, 0, 0, 0, nullptr, &u), -1);
-  EXPECT_EQ(Pak_GetAttr_Octets(p, 1, 0, 0, 0, buffer, nullptr), -1);
+  EXPECT_EQ(Pak_GetAttr_Octets(p.get(), 1, 0, 0, 0, nullptr, &u), -1);
+  EXPECT_EQ(Pak_GetAttr_Octets(p.get(), 1, 0, 0, 0, buffer, nullptr), -1);
   EXPECT_EQ(Pak_GetAttr_ByIndex(nullptr, 0, &u, &u, &u, &u, buffer, &u), -1);
-  EXPECT_EQ(Pak_GetAttr_ByIndex(p, 0, nullptr, &u, &u, &u, buffer, &u), -1);
+  EXPECT_EQ(Pak_GetAttr_ByIndex(p.get(), 0, nullptr, &u, &u, &u, buffer, &u), -1);
   EXPECT_EQ(Pak_GetAttr_at_vt(nullptr, 0, text, text), -1);
   EXPECT_EQ(Pak_DelAttr_ByIndex(nullptr, 0), -1);
   EXPECT_EQ(Pak_DelAttr_ByCode(nullptr, 1, 0, 0, 0), -1);
   EXPECT_EQ(Pak_DelAttr_Text(nullptr, 1, 0, 0, "x", 0), -1);
-  EXPECT_EQ(Pak_DelAttr_Text(p, 1, 0, 0, nullptr, 0), -1);
+  EXPECT_EQ(Pak_DelAttr_Text(p.get(), 1, 0, 0, nullptr, 0), -1);
   EXPECT_EQ(Pak_DelAttr_Int(nullptr, 1, 0, 0, 1, 0), -1);
   EXPECT_EQ(Pak_DelAttr_Address(nullptr, 1, 0, 0, 1, 0), -1);
   EXPECT_EQ(Pak_DelAttr_Octets(nullptr, 1, 0, 0, buffer, 1, 0), -1);
-  EXPECT_EQ(Pak_DelAttr_Octets(p, 1, 0, 0, nullptr, 1, 0), -1);
+  EXPECT_EQ(Pak_DelAttr_Octets(p.get(), 1, 0, 0, nullptr, 1, 0), -1);
   // Queries on a packet without attributes find nothing.
-  EXPECT_EQ(Pak_GetAttr_Text(p, 1, 0, 0, 0, text), 1);
-  EXPECT_EQ(Pak_DelAttr_ByCode(p, 1, 0, 0, 0), 1);
+  EXPECT_EQ(Pak_GetAttr_Text(p.get(), 1, 0, 0, 0, text), 1);
+  EXPECT_EQ(Pak_DelAttr_ByCode(p.get(), 1, 0, 0, 0), 1);
   EXPECT_EQ(PacketInitial(nullptr, "x", nullptr), -1);
   EXPECT_EQ(PacketChangeServer(nullptr, nullptr), 1);
   PacketEnd(nullptr);
   RadiusHandle* none = nullptr;
   PacketEnd(&none);
   EXPECT_EQ(PacketSendRec(nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr), -1);
-  Pak_FreeRadPak(p);
 }
 
 }  // namespace

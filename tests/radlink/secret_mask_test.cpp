@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "core/dictionary.h"
-#include "engine/log.h"
-#include "engine/secret_mask.h"
+#include "core/log.h"
+#include "core/secret_mask.h"
 #include "radlink.h"
+#include "support/packet_ptr.h"
 #include "support/test_support.h"
 #include "support/udp_peer.h"
 
@@ -100,14 +101,13 @@ TEST(SecretMaskPaths, PacketInterfaceRefusals) {
     if (c.dictionary) {
       ASSERT_EQ(Packinterface_init(), 0);
     }
-    RadPak* packet = Pak_MallocRadPak("s");
+    PakPtr packet(Pak_MallocRadPak("s"));
     Shown shown;
     CaptureStderr();
-    EXPECT_EQ(Pak_AddAttr_at_vt(packet, c.name.c_str(), c.value.c_str()), -1) << c.name;
+    EXPECT_EQ(Pak_AddAttr_at_vt(packet.get(), c.name.c_str(), c.value.c_str()), -1) << c.name;
     shown.printed = GetCapturedStderr();
     EXPECT_NE(shown.printed.find("Pak_AddAttr_at_vt: ERR "), std::string::npos);
     ExpectHidden(shown, c.name);
-    Pak_FreeRadPak(packet);
   }
   Packinterface_end();
   Pak_SetDictionaryBuffer("");

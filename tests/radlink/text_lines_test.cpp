@@ -27,22 +27,22 @@ TEST(ReadLine, SplitsAtLineFeedsAndDropsOneCarriageReturn) {
 struct TokenCase {
   const char* line;
   TokenMode mode;
-  int result;
+  Result result;
   const char* token;
 };
 
 TEST(NextToken, ModesAndQuotes) {
   const TokenCase cases[] = {
-      {"User-Name = guest", TokenMode::kName, kTokenTaken, "User-Name"},
-      {"User-Name= guest", TokenMode::kName, kTokenTaken, "User-Name"},
-      {"User-Name= guest", TokenMode::kWord, kTokenTaken, "User-Name="},
-      {"   \t", TokenMode::kWord, kTokenNone, ""},
-      {"  \r\n", TokenMode::kName, kTokenNone, ""},
-      {"text # note  ", TokenMode::kValue, kTokenTaken, "text # note"},
-      {"\"two blanks  \"", TokenMode::kValue, kTokenTaken, "two blanks  "},
-      {"two blanks  ", TokenMode::kValue, kTokenTaken, "two blanks"},
-      {"'it''s'  x  ", TokenMode::kValue, kTokenTaken, "its  x"},
-      {"=guest", TokenMode::kName, kTokenTaken, ""},  // a name may be empty
+      {"User-Name = guest", TokenMode::kName, Result::kOk, "User-Name"},
+      {"User-Name= guest", TokenMode::kName, Result::kOk, "User-Name"},
+      {"User-Name= guest", TokenMode::kWord, Result::kOk, "User-Name="},
+      {"   \t", TokenMode::kWord, Result::kNone, ""},
+      {"  \r\n", TokenMode::kName, Result::kNone, ""},
+      {"text # note  ", TokenMode::kValue, Result::kOk, "text # note"},
+      {"\"two blanks  \"", TokenMode::kValue, Result::kOk, "two blanks  "},
+      {"two blanks  ", TokenMode::kValue, Result::kOk, "two blanks"},
+      {"'it''s'  x  ", TokenMode::kValue, Result::kOk, "its  x"},
+      {"=guest", TokenMode::kName, Result::kOk, ""},  // a name may be empty
   };
   for (const TokenCase& c : cases) {
     TextCursor cursor{std::string_view(c.line)};
@@ -51,9 +51,9 @@ TEST(NextToken, ModesAndQuotes) {
     EXPECT_EQ(out, c.token) << c.line;
   }
   std::string out;
-  EXPECT_EQ(NextToken(nullptr, nullptr, TokenMode::kWord), kTokenBadArgs);
+  EXPECT_EQ(NextToken(nullptr, nullptr, TokenMode::kWord), Result::kBadArgument);
   TextCursor absent;
-  EXPECT_EQ(NextToken(&out, &absent, TokenMode::kWord), kTokenBadArgs);
+  EXPECT_EQ(NextToken(&out, &absent, TokenMode::kWord), Result::kBadArgument);
 }
 
 TEST(NextToken, OverlongTokensAreRefused) {
@@ -61,9 +61,9 @@ TEST(NextToken, OverlongTokensAreRefused) {
   const std::string tooLong(512, 'x');
   std::string out;
   TextCursor a{std::string_view(fits)};
-  EXPECT_EQ(NextToken(&out, &a, TokenMode::kName), kTokenTaken);
+  EXPECT_EQ(NextToken(&out, &a, TokenMode::kName), Result::kOk);
   TextCursor b{std::string_view(tooLong)};
-  EXPECT_EQ(NextToken(&out, &b, TokenMode::kValue), kTokenTooLong);
+  EXPECT_EQ(NextToken(&out, &b, TokenMode::kValue), Result::kTooLong);
   EXPECT_EQ(b.pos, 0u);
 }
 

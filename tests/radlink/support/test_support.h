@@ -9,33 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "support/test_dictionary.h"
+
 namespace radlink_test {
 
 // The dictionary the engine tests write to ./dictionary.conf.
-inline const char* kEngineDictionary = R"(# Test dictionary
-ATTRIBUTE User-Name 1 text
-ATTRIBUTE User-Password 2 string
-ATTRIBUTE NAS-IP-Address 4 address
-ATTRIBUTE NAS-Port 5 integer
-ATTRIBUTE Service-Type 6 integer
-ATTRIBUTE Framed-IP-Address 8 address
-ATTRIBUTE Reply-Message 18 text
-ATTRIBUTE Class 25 string
-ATTRIBUTE Session-Timeout 27 integer
-ATTRIBUTE Calling-Station-Id 31 text
-ATTRIBUTE NAS-Identifier 32 text
-ATTRIBUTE Acct-Status-Type 40 integer
-ATTRIBUTE Acct-Session-Id 44 text
-ATTRIBUTE Acct-Session-Time 46 integer
-ATTRIBUTE NAS-Port-Type 61 integer
-VALUE Service-Type Login-User 1
-VALUE Service-Type Framed-User 2
-VALUE Acct-Status-Type Start 1
-VALUE Acct-Status-Type Stop 2
-VALUE NAS-Port-Type Virtual 5
-VENDORTYPESIZE 9 1 standard
-VENDORATTR 9 Cisco-AVPair 1 text
-)";
+inline const char* kEngineDictionary = kTestDictionary;
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,5 +1,7 @@
 // The library's one diagnostic channel: formatted text on the standard error
 // stream, switched for the whole process by showFlag. Usable from load time.
+// The packet core prints through it; the engine's call messages
+// (engine/message_log.h) end here too.
 #pragma once
 
 #include <mutex>
@@ -24,11 +26,5 @@ void LogPrint(const char* format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
-
-// Writes message and a line feed to the channel, then copies the message into
-// buffer (when not null), which holds at least kMessageSize characters.
-void ReportMessage(char* buffer, const char* message);
-
-constexpr int kMessageSize = 2048;
 
 }  // namespace radlink

@@ -1,4 +1,4 @@
-#include "engine/secret_mask.h"
+#include "core/secret_mask.h"
 
 #include <vector>
 

@@ -1,9 +1,8 @@
-#include "engine/log.h"
+#include "core/log.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 namespace radlink {
 namespace {
@@ -59,16 +58,6 @@ void LogPrint(const char* format, ...) {
   std::vfprintf(stderr, format, args);
   va_end(args);
   std::fflush(stderr);
-}
-
-void ReportMessage(char* buffer, const char* message) {
-  if (message == nullptr) message = "";
-  LogPrint("%s\n", message);
-  if (buffer == nullptr) return;
-  std::size_t n = std::strlen(message);
-  if (n > static_cast<std::size_t>(kMessageSize - 1)) n = kMessageSize - 1;
-  std::memcpy(buffer, message, n);
-  buffer[n] = '\0';
 }
 
 }  // namespace radlink

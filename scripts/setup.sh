@@ -10,7 +10,7 @@ packages=(
   freeradius freeradius-utils python3-pyrad
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine64
-  gcc-multilib g++-multilib qemu-user
+  gcc-multilib g++-multilib
   valgrind
 )
 
@@ -22,10 +22,38 @@ for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
 
-if ((${#missing[@]})); then
+# qemu-user (the m32 and win32 builds run their 32-bit programs under
+# qemu-i386) comes from bookworm-backports: bookworm's 7.2 looks for free
+# guest memory page by page, and 32-bit wine, which maps and unmaps memory
+# all the time, spends minutes of CPU in that search for every process it
+# starts. From 8.1 on the search is a tree lookup.
+qemu_min=1:8.1
+qemu_new_enough() {
+  local v
+  v="$(dpkg-query -W -f='${Version}' qemu-user 2>/dev/null)" || return 1
+  [ -n "$v" ] && dpkg --compare-versions "$v" ge "$qemu_min"
+}
+backports=/etc/apt/sources.list.d/kit-bookworm-backports.sources
+need_backports=0
+if ! qemu_new_enough; then
+  need_backports=1
+  if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    printf '%s\n' 'Types: deb' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm-backports' \
+      'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' \
+      | $SUDO tee "$backports" >/dev/null
+  fi
+fi
+
+if ((${#missing[@]})) || [ $need_backports -eq 1 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  if ((${#missing[@]})); then
+    $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  if [ $need_backports -eq 1 ]; then
+    $SUDO apt-get install -y -q --no-install-recommends qemu-user/bookworm-backports
+    qemu_new_enough || { echo "setup: qemu-user $qemu_min or newer is needed" >&2; exit 1; }
+  fi
 fi
 
 # The Debian FreeRADIUS package may start the system's own service; the tests
@@ -37,9 +65,9 @@ elif command -v service >/dev/null 2>&1; then
 fi
 
 # `setup.sh win32`: also what the win32 build needs, 32-bit wine and a way
-# for this kernel to run it. Only that build asks for it: with the i386
-# handler on, every new 64-bit wine prefix also sets up its 32-bit half
-# under emulation, minutes per prefix.
+# for this kernel to run it. Only that build asks for it: the main job needs
+# neither, and with the i386 handler on, every new 64-bit wine prefix also
+# sets up its 32-bit half under emulation.
 if [ "${1:-}" = win32 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386
@@ -54,25 +82,20 @@ if [ "${1:-}" = win32 ]; then
   # the emulator once, here, so it is found whatever the caller's PATH. A
   # handler that is already there (any name) is left as it is, as are the
   # handlers for other formats.
-  binfmt=/proc/sys/fs/binfmt_misc
+  source "$(dirname "$0")/i386_handlers.sh"
   i386_magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
   i386_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-  i386_handler_present() {
-    local entry
-    for entry in "$binfmt"/*; do
-      case "${entry##*/}" in register | status) continue ;; esac
-      grep -qx 'enabled' "$entry" 2>/dev/null \
-        && grep -qx 'magic 7f454c4601010100000000000000000002000300' "$entry" 2>/dev/null \
-        && return 0
-    done
-    return 1
-  }
+  i386_handler_present() { [ -n "$(i386_enabled_handlers)" ]; }
   if [ ! -e "$binfmt/register" ]; then
     $SUDO mount -t binfmt_misc binfmt_misc "$binfmt"
   fi
-  # Ours, switched off for a while by the win64 build, is switched on again.
-  if [ -e "$binfmt/qemu-i386" ] && ! i386_handler_present; then
-    echo 1 | $SUDO tee "$binfmt/qemu-i386" >/dev/null
+  # Ours (this name, this emulator, flag F alone) is registered again: the
+  # F flag holds the emulator file opened at registration, which an upgrade
+  # of qemu-user replaces. That also switches it on again where the win64
+  # build left it off.
+  if [ -e "$binfmt/qemu-i386" ] && grep -qx 'interpreter /usr/bin/qemu-i386' "$binfmt/qemu-i386" \
+      && grep -qx 'flags: F' "$binfmt/qemu-i386"; then
+    echo -1 | $SUDO tee "$binfmt/qemu-i386" >/dev/null
   fi
   if ! i386_handler_present; then
     printf ':qemu-i386:M::%s:%s:/usr/bin/qemu-i386:F' "$i386_magic" "$i386_mask" \

@@ -10,11 +10,6 @@ if(NOT TARGET gtest)
 endif()
 include(GoogleTest)
 
-# Where every program start is expensive (32-bit wine under qemu-i386 costs
-# tens of seconds a process), each test program runs once as one CTest test
-# instead of once per case.
-option(KIT_GTEST_PER_CASE "One CTest test per GoogleTest case (OFF: one per program)" ON)
-
 # Test programs only through the shipped shared libraries: programs that link
 # static copies of the libraries' objects for internal entry points are left
 # out, so every library image under test is the one that is installed.
@@ -22,8 +17,7 @@ option(KIT_TESTS_SHIPPED_LIBRARIES_ONLY "Only tests that use the libraries throu
 
 # kit_add_gtest(NAME SOURCES ... LIBS ... [PROPERTIES ...])
 # One test program; each of its cases becomes a CTest test, discovered when
-# ctest runs (so cross builds run discovery under the emulator), or with
-# KIT_GTEST_PER_CASE off the whole program is one test named NAME.
+# ctest runs (so cross builds run discovery under the emulator).
 function(kit_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -37,11 +31,6 @@ function(kit_add_gtest name)
     target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
   set(props ${ARG_PROPERTIES})
-  if(NOT KIT_GTEST_PER_CASE)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS ${name} ${props})
-    return()
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

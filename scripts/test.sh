@@ -2,8 +2,7 @@
 # Runs every build of the kit and its tests. Installs what it needs first.
 # Usage: scripts/test.sh [build ...]   (default: all builds)
 # Builds: native sanitize mingw32 win64, and from scripts/stages/ (one a
-# file) format fuzz m32 tsan; win32 runs only when named. An unknown name
-# lists them and fails.
+# file) format fuzz m32 tsan win32. An unknown name lists them and fails.
 # Each build keeps its own settings (sanitizer options, for one) to itself.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -85,15 +84,15 @@ wine_prefix() { # dir: a private, display-less wine prefix for the Windows tests
 }
 
 # While an i386 handler is on (the win32 build's set-up registers one), wine64
-# also sets up the 32-bit half of every new prefix under emulation, minutes a
-# prefix; the win64 build switches such handlers off for its run.
+# also sets up the 32-bit half of every new prefix, under emulation; the
+# win64 build tests 64-bit images only and switches such handlers off for its
+# run.
 i386_handlers_switched=()
+source "$root/scripts/i386_handlers.sh"
 i386_handlers_off() {
   local entry
-  for entry in /proc/sys/fs/binfmt_misc/*; do
-    grep -qx enabled "$entry" 2>/dev/null \
-      && grep -qx 'magic 7f454c4601010100000000000000000002000300' "$entry" 2>/dev/null \
-      && echo 0 >"$entry" 2>/dev/null && i386_handlers_switched+=("$entry")
+  for entry in $(i386_enabled_handlers); do
+    echo 0 >"$entry" 2>/dev/null && i386_handlers_switched+=("$entry")
   done
   return 0
 }
@@ -115,10 +114,8 @@ build_win64() {
 }
 
 # Further builds live in scripts/stages/*.sh: each defines build_<name> and
-# appends <name> to default_builds, or to named_builds when it runs only
-# when named.
+# appends <name> to default_builds.
 default_builds=(native sanitize mingw32 win64)
-named_builds=()
 for stage in "$root"/scripts/stages/*.sh; do
   [ -f "$stage" ] && source "$stage"
 done
@@ -127,7 +124,7 @@ builds=("$@")
 [ ${#builds[@]} -eq 0 ] && builds=("${default_builds[@]}")
 for b in "${builds[@]}"; do
   if ! declare -F "build_$b" >/dev/null; then
-    echo "unknown build '$b'; the builds are: ${default_builds[*]} ${named_builds[*]}"
+    echo "unknown build '$b'; the builds are: ${default_builds[*]}"
     exit 2
   fi
 done

@@ -4,17 +4,14 @@
 # to qemu-i386 (binfmt_misc, registered by `scripts/setup.sh win32`). FreeRADIUS
 # runs on the Linux side.
 #
-# Every wine process here costs tens of seconds of emulated CPU, so:
-#  - one prefix per build folder, made once, display-less, crash dialog off;
-#    the updater's end-to-end test gets a copy of it instead of making its own;
-#  - each test program is one CTest test (KIT_GTEST_PER_CASE off);
-#  - only programs that use the libraries through their DLL exports are built
-#    (KIT_TESTS_SHIPPED_LIBRARIES_ONLY); the white-box suites run in the other
-#    builds.
+# - One prefix per build folder, made once, display-less, crash dialog off;
+#   the updater's end-to-end test gets a copy of it instead of making its own.
+# - Only programs that use the libraries through their DLL exports are built
+#   (KIT_TESTS_SHIPPED_LIBRARIES_ONLY), so every image under test is an
+#   installed one; the white-box suites, which link static copies for
+#   internal entry points, run in the other builds.
 # Sourced by scripts/test.sh.
-# Runs only when named (scripts/test.sh win32): see README.md ("The builds
-# of the test command") for why it is not among the default builds yet.
-named_builds+=(win32)
+default_builds+=(win32)
 
 win32_wine=/usr/lib/wine/wine
 # The 64-bit server serves 32-bit programs as well.
@@ -30,15 +27,16 @@ win32_prefix() { # dir: make (once) and start the build's 32-bit prefix
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     # Bounded, so a set-up that hangs under emulation fails this build only.
-    if ! timeout 1500 bash -c '"$1" wineboot --init </dev/null >"$3" 2>&1; "$2" -w </dev/null >/dev/null 2>&1' \
+    # About 20 s here; with qemu-user older than 8.1, over 20 minutes.
+    if ! timeout 900 bash -c '"$1" wineboot --init </dev/null >"$3" 2>&1; "$2" -w </dev/null >/dev/null 2>&1' \
         _ "$win32_wine" "$win32_wineserver" "$1/wineboot.log"; then
       "$win32_wineserver" -k </dev/null >/dev/null 2>&1
-      echo "the 32-bit prefix was not ready after 25 minutes"; cat "$1/wineboot.log"; return 1
+      echo "the 32-bit prefix was not ready after 15 minutes"; cat "$1/wineboot.log"; return 1
     fi
     [ -f "$WINEPREFIX/system.reg" ] || { cat "$1/wineboot.log"; return 1; }
     # Windows without a display, no crash dialog that would hang a test, and
     # ten minutes instead of ten seconds for a service to start: an emulated
-    # service process needs about a minute.
+    # service on a loaded machine can take longer than ten seconds.
     printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Drivers]' '"Graphics"="null"' '' \
       '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' \
       '[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control]' '"ServicesPipeTimeout"="600000"' '' \
@@ -83,7 +81,7 @@ build_win32() {
   t0=$SECONDS
   if [ $rc -eq 0 ]; then
     configure_build "$d" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
-      -DCMAKE_CROSSCOMPILING_EMULATOR="$win32_wine" -DKIT_GTEST_PER_CASE=OFF \
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$win32_wine" \
       -DKIT_TESTS_SHIPPED_LIBRARIES_ONLY=ON -DKIT_BUILD_EXAMPLES=OFF \
       -DCMAKE_INSTALL_PREFIX="$d/install" \
       && cmake --install "$d" >/dev/null \
@@ -98,15 +96,7 @@ build_win32() {
     rm -rf "$e2e_prefix"
     cp -a "$WINEPREFIX" "$e2e_prefix"
     win32_start_server
-    # As run_ctest, with room for a whole program's start under emulation.
-    # Sixteen threads on one handle crash qemu-i386 itself under 32-bit wine
-    # ("qemu: uncaught target signal 11") after the other exchanges with
-    # FreeRADIUS passed; that case runs in the native, win64, m32 and tsan
-    # builds.
-    (cd "$d" && GTEST_FILTER=-FreeRadius.SixteenThreadsOnOneHandle \
-      ctest --output-on-failure -j "$jobs" --timeout 1200) 2>&1 | tee "$d.ctest.log" \
-      | grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'
-    [ "${PIPESTATUS[0]}" -eq 0 ] || rc=1
+    run_ctest "$d" || rc=1
     "$win32_wineserver" -k </dev/null >/dev/null 2>&1
     times="$times, tests $((SECONDS - t0)) s"
   fi

@@ -43,7 +43,6 @@
 #          their cases get the properties when ctest discovers them. (An
 #          ENVIRONMENT with several variables cannot be passed through the
 #          PROPERTIES of gtest_discover_tests: the list is split on the way.)
-#          With KIT_GTEST_PER_CASE off the program's one test gets them.
 #
 # Example:
 #   kit_radius_fixture(radius_engine 28410 s3cret)
@@ -117,15 +116,6 @@ function(kit_radius_attach)
     set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${ARG_FIXTURES})
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${mods})
   endforeach()
-
-  # A program registered as one test (KIT_GTEST_PER_CASE off) is a plain test.
-  if(DEFINED KIT_GTEST_PER_CASE AND NOT KIT_GTEST_PER_CASE)
-    foreach(test IN LISTS ARG_GTEST)
-      set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${ARG_FIXTURES})
-      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${mods})
-    endforeach()
-    return()
-  endif()
 
   # Discovered cases exist only when ctest runs: a file included after the
   # discovery file sets their properties from the list it leaves behind.

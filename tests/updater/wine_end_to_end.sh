@@ -19,7 +19,7 @@
 #                     (HOLD_FILE_EXE): it cannot be replaced, exit code 2
 # Exit 0 pass, 1 fail, 77 skipped.
 # KIT_WINE_WAIT_SCALE (default 1) multiplies every wait: 32-bit wine under
-# qemu-i386 takes tens of seconds to start each program.
+# qemu-i386 takes a second or two to start each program.
 #
 # Wine's shell does not merge a subfolder that already exists at the
 # destination (Windows does), so only replaced files and new subfolders are

@@ -2,7 +2,9 @@
 # among them) to an emulator, whatever their names. Sourced by
 # scripts/setup.sh and scripts/test.sh.
 binfmt=/proc/sys/fs/binfmt_misc
+# As binfmt_misc shows them; registering writes each byte as \xNN.
 i386_elf_magic=7f454c4601010100000000000000000002000300
+i386_elf_mask=fffffffffffefe00fffffffffffffffffeffffff
 
 i386_enabled_handlers() { # prints the path of each enabled one
   local entry

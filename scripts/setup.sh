@@ -83,8 +83,7 @@ if [ "${1:-}" = win32 ]; then
   # handler that is already there (any name) is left as it is, as are the
   # handlers for other formats.
   source "$(dirname "$0")/i386_handlers.sh"
-  i386_magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
-  i386_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+  escaped() { sed 's/../\\x&/g' <<<"$1"; }
   i386_handler_present() { [ -n "$(i386_enabled_handlers)" ]; }
   if [ ! -e "$binfmt/register" ]; then
     $SUDO mount -t binfmt_misc binfmt_misc "$binfmt"
@@ -98,7 +97,7 @@ if [ "${1:-}" = win32 ]; then
     echo -1 | $SUDO tee "$binfmt/qemu-i386" >/dev/null
   fi
   if ! i386_handler_present; then
-    printf ':qemu-i386:M::%s:%s:/usr/bin/qemu-i386:F' "$i386_magic" "$i386_mask" \
+    printf ':qemu-i386:M::%s:%s:/usr/bin/qemu-i386:F' "$(escaped $i386_elf_magic)" "$(escaped $i386_elf_mask)" \
       | $SUDO tee "$binfmt/register" >/dev/null
     i386_handler_present || { echo "setup: could not register the i386 handler" >&2; exit 1; }
   fi

@@ -28,9 +28,9 @@ configure_build() { # dir extra-cmake-args...
   return "${PIPESTATUS[0]}"
 }
 
-run_ctest() { # dir [extra ctest arguments...]
-  local dir="$1"; shift
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 "$@") 2>&1 | tee "$dir.ctest.log" | grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'
+run_ctest() { # dir
+  local dir="$1"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300) 2>&1 | tee "$dir.ctest.log" | grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'
   return "${PIPESTATUS[0]}"
 }
 
@@ -65,22 +65,42 @@ build_mingw32() {
   record mingw32 $rc "(32-bit Windows DLLs, import libraries, headers, package files and updater installed; export tables checked; consumer linked through find_package and pkg-config)"
 }
 
-wine_prefix() { # dir: a private, display-less wine prefix for the Windows tests
-  export WINEPREFIX="$1/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Windows test programs run in a private, display-less wine prefix of their
+# build. The 64-bit wineserver serves 32-bit programs as well.
+wineserver=/usr/lib/wine/wineserver64
+
+wine_prefix() { # dir loader [more DLL overrides]: make the build's prefix, once
+  local wine="$2"
+  export WINEPREFIX="$1/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=${3:+;$3}"
   unset DISPLAY
-  if [ ! -f "$WINEPREFIX/.kit-ready" ]; then
-    mkdir -p "$WINEPREFIX"
-    /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
-    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f </dev/null >/dev/null 2>&1
-    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
-    # The server that set the prefix up keeps a desktop without the null
-    # driver; a new one lets programs create windows.
-    /usr/lib/wine/wineserver64 -k </dev/null >/dev/null 2>&1
-    /usr/lib/wine/wineserver64 -w </dev/null >/dev/null 2>&1
-    touch "$WINEPREFIX/.kit-ready"
+  [ -f "$WINEPREFIX/.kit-ready" ] && return 0
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  # Bounded, so a set-up that hangs fails its build only. Seconds for wine64;
+  # about 20 s for 32-bit wine under qemu-user 10, over 20 minutes under 7.2.
+  if ! timeout 900 bash -c '"$1" wineboot --init </dev/null >"$3" 2>&1; "$2" -w </dev/null >/dev/null 2>&1' \
+      _ "$wine" "$wineserver" "$1/wineboot.log" || [ ! -f "$WINEPREFIX/system.reg" ]; then
+    "$wineserver" -k </dev/null >/dev/null 2>&1
+    echo "the wine prefix was not ready within 15 minutes"; cat "$1/wineboot.log"; return 1
   fi
-  /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
-  /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
+  # Windows without a display, no crash dialog that would hang a test, and
+  # ten minutes instead of ten seconds for a service to start: an emulated
+  # service on a loaded machine can take longer than ten seconds.
+  "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f </dev/null >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+  "$wine" reg add 'HKLM\System\CurrentControlSet\Control' /v ServicesPipeTimeout /t REG_SZ /d 600000 /f \
+    </dev/null >/dev/null 2>&1
+  # The server that set the prefix up keeps a desktop without the null
+  # driver; a new one lets programs create windows.
+  "$wineserver" -k </dev/null >/dev/null 2>&1
+  "$wineserver" -w </dev/null >/dev/null 2>&1
+  grep -q '"Graphics"="null"' "$WINEPREFIX/user.reg" || { echo "wine settings not stored"; return 1; }
+  touch "$WINEPREFIX/.kit-ready"
+}
+
+wine_start() { # loader: the prefix's server, detached and with its services up, so tests see none of them
+  "$wineserver" -p </dev/null >/dev/null 2>&1
+  "$1" wineboot </dev/null >/dev/null 2>&1
 }
 
 # While an i386 handler is on (the win32 build's set-up registers one), wine64
@@ -106,9 +126,9 @@ build_win64() {
   local d="$out/win64"
   mkdir -p "$d"
   i386_handlers_off
-  wine_prefix "$d"
-  configure_build "$d" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" && run_ctest "$d"; local rc=$?
-  /usr/lib/wine/wineserver64 -k </dev/null >/dev/null 2>&1
+  wine_prefix "$d" /usr/lib/wine/wine64 && wine_start /usr/lib/wine/wine64 \
+    && configure_build "$d" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" && run_ctest "$d"; local rc=$?
+  "$wineserver" -k </dev/null >/dev/null 2>&1
   i386_handlers_restore
   record win64 $rc "(x86_64 Windows build under wine64; $(ctest_counts "$d" 2>/dev/null))"
 }

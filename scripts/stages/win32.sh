@@ -14,49 +14,6 @@
 default_builds+=(win32)
 
 win32_wine=/usr/lib/wine/wine
-# The 64-bit server serves 32-bit programs as well.
-win32_wineserver=/usr/lib/wine/wineserver64
-
-win32_prefix() { # dir: make (once) and start the build's 32-bit prefix
-  # No debugger either: a crash under emulation ends the program at once
-  # instead of starting an emulated winedbg.
-  export WINEPREFIX="$1/wineprefix" WINEARCH=win32 WINEDEBUG=-all \
-    WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-  unset DISPLAY
-  if [ ! -f "$WINEPREFIX/.kit-ready" ]; then
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    # Bounded, so a set-up that hangs under emulation fails this build only.
-    # About 20 s here; with qemu-user older than 8.1, over 20 minutes.
-    if ! timeout 900 bash -c '"$1" wineboot --init </dev/null >"$3" 2>&1; "$2" -w </dev/null >/dev/null 2>&1' \
-        _ "$win32_wine" "$win32_wineserver" "$1/wineboot.log"; then
-      "$win32_wineserver" -k </dev/null >/dev/null 2>&1
-      echo "the 32-bit prefix was not ready after 15 minutes"; cat "$1/wineboot.log"; return 1
-    fi
-    [ -f "$WINEPREFIX/system.reg" ] || { cat "$1/wineboot.log"; return 1; }
-    # Windows without a display, no crash dialog that would hang a test, and
-    # ten minutes instead of ten seconds for a service to start: an emulated
-    # service on a loaded machine can take longer than ten seconds.
-    printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Drivers]' '"Graphics"="null"' '' \
-      '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' \
-      '[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control]' '"ServicesPipeTimeout"="600000"' '' \
-      >"$1/wine-settings.reg"
-    "$win32_wine" regedit /S "$(winepath_of "$1/wine-settings.reg")" </dev/null >/dev/null 2>&1
-    # The server that set the prefix up keeps a desktop without the null
-    # driver; a new one lets programs create windows.
-    "$win32_wineserver" -k </dev/null >/dev/null 2>&1
-    "$win32_wineserver" -w </dev/null >/dev/null 2>&1
-    grep -q '"Graphics"="null"' "$WINEPREFIX/user.reg" || { echo "wine settings not stored"; return 1; }
-    touch "$WINEPREFIX/.kit-ready"
-  fi
-}
-
-winepath_of() { echo "Z:${1//\//\\}"; } # a Linux path as wine's Z: drive shows it
-
-win32_start_server() { # detached, with its services up, so tests see none of them
-  "$win32_wineserver" -p </dev/null >/dev/null 2>&1
-  "$win32_wine" wineboot </dev/null >/dev/null 2>&1
-}
 
 # The images under test are the installed ones: every DLL and the updater
 # beside a test program equals the file in the install folder.
@@ -76,7 +33,10 @@ build_win32() {
   mkdir -p "$d"
   rm -rf "$d/install"
   bash "$root/scripts/setup.sh" win32 || rc=1
-  [ $rc -eq 0 ] && { win32_prefix "$d" || rc=1; }
+  # No debugger: a crash under emulation ends the program at once instead of
+  # starting an emulated winedbg.
+  export WINEARCH=win32
+  [ $rc -eq 0 ] && { wine_prefix "$d" "$win32_wine" winedbg.exe=d || rc=1; }
   times="prefix $((SECONDS - t0)) s"
   t0=$SECONDS
   if [ $rc -eq 0 ]; then
@@ -95,9 +55,9 @@ build_win32() {
     local e2e_prefix="$d/tests/updater/updater-wineprefix"
     rm -rf "$e2e_prefix"
     cp -a "$WINEPREFIX" "$e2e_prefix"
-    win32_start_server
+    wine_start "$win32_wine"
     run_ctest "$d" || rc=1
-    "$win32_wineserver" -k </dev/null >/dev/null 2>&1
+    "$wineserver" -k </dev/null >/dev/null 2>&1
     times="$times, tests $((SECONDS - t0)) s"
   fi
   unset WINEARCH

@@ -33,24 +33,19 @@ qemu_new_enough() {
   v="$(dpkg-query -W -f='${Version}' qemu-user 2>/dev/null)" || return 1
   [ -n "$v" ] && dpkg --compare-versions "$v" ge "$qemu_min"
 }
-backports=/etc/apt/sources.list.d/kit-bookworm-backports.sources
-need_backports=0
-if ! qemu_new_enough; then
-  need_backports=1
-  if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    printf '%s\n' 'Types: deb' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm-backports' \
-      'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' \
-      | $SUDO tee "$backports" >/dev/null
-  fi
+if ! qemu_new_enough && ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  printf '%s\n' 'Types: deb' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm-backports' \
+    'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' \
+    | $SUDO tee /etc/apt/sources.list.d/kit-bookworm-backports.sources >/dev/null
 fi
 
-if ((${#missing[@]})) || [ $need_backports -eq 1 ]; then
+if ((${#missing[@]})) || ! qemu_new_enough; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   if ((${#missing[@]})); then
     $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
   fi
-  if [ $need_backports -eq 1 ]; then
+  if ! qemu_new_enough; then
     $SUDO apt-get install -y -q --no-install-recommends qemu-user/bookworm-backports
     qemu_new_enough || { echo "setup: qemu-user $qemu_min or newer is needed" >&2; exit 1; }
   fi
